@@ -1,0 +1,3 @@
+#include "host/main_loop.h"
+
+int main() { return 0; }

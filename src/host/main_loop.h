@@ -1,0 +1,26 @@
+// The frame loop's clock and arithmetic. main itself is in main_loop.cpp.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+constexpr int64_t FRAME_MS = 33;
+constexpr float DT_MAX = 0.05f;
+
+// The monotonic clock in milliseconds.
+inline int64_t now_ms() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// The time step in seconds between two frame starts, at most DT_MAX.
+inline float frameDt(int64_t previousStartMs, int64_t startMs) {
+    float dt = float(startMs - previousStartMs) / 1000.0f;
+    return dt > DT_MAX ? DT_MAX : dt;
+}
+
+// What is left of the frame budget after elapsedMs: the milliseconds to sleep.
+inline int64_t frameSleepMs(int64_t elapsedMs) {
+    return elapsedMs < FRAME_MS ? FRAME_MS - elapsedMs : 0;
+}

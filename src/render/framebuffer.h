@@ -1,0 +1,19 @@
+// The 320 x 240 RGBA picture and what draws into it.
+#pragma once
+
+#include <cstdint>
+
+extern uint8_t FB[320 * 240 * 4];
+
+// One pixel, alpha-blended over what is there, dropped outside the screen.
+void plotPixel(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t a);
+// Fills the picture with the background colour.
+void clearFb();
+// Draws image IMAGES[index] unscaled with its top-left corner at (x, y).
+void blitImage(int32_t index, int32_t x, int32_t y);
+// White 5 x 7 text, each font pixel a scale x scale block.
+void drawTextFb(const char* text, int32_t x, int32_t y, int32_t scale);
+// The green pointer cross centred on (x, y).
+void drawCrosshair(int32_t x, int32_t y);
+// Draws the current scene, its texts and the pointer, then prints the frame.
+void render();

@@ -1,0 +1,1 @@
+#include "render/terminal_frame.h"

@@ -1,0 +1,17 @@
+// Event dispatch: walking the rule list of a scene or of an actor's template.
+#pragma once
+
+#include "world/state.h"
+
+// The four events of the game, compared byte for byte by the conditions.
+constexpr const char* EVENT_SCENE_STARTED = "scene started";
+constexpr const char* EVENT_SCENE_UPDATE = "scene update";
+constexpr const char* EVENT_ACTOR_CREATED = "actor created";
+constexpr const char* EVENT_ACTOR_REMOVED = "actor removed";
+
+// Runs, in order, every enabled rule of the list whose condition holds.
+void processActions(const int32_t* list, int32_t count, const char* event, Actor* actor);
+// Runs the rule list of the actor's template with the actor as "self".
+void fireActorEvent(Actor* actor, const char* event);
+// Runs the rule list of scene 0..3 with no context actor.
+void fireSceneEvent(int32_t scene, const char* event);

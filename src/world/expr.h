@@ -1,0 +1,22 @@
+// The rule language's arithmetic (numbers, variable names, + - * /, unary
+// minus, parentheses), "$name" substitution in texts, and a case-blind compare.
+#pragma once
+
+#include <cstdint>
+
+// The parse cursor: the text, the offset of the next byte, the scene whose
+// variables names refer to.
+extern const char* EEXPR;
+extern int32_t EPOS;
+extern int32_t ESI;
+
+float evalExprC(const char* text, int32_t scene);
+float eParseExpr();
+float eParseTerm();
+float eParseFactor();
+
+// Copies text into out (size bytes, always NUL-terminated), replacing each
+// "$name" with the variable's value formatted with "%g".
+void substText(char* out, int32_t size, const char* text, int32_t scene);
+// 0 when a and b are equal ignoring the case of A-Z, otherwise -1 or 1.
+int32_t ciEq(const char* a, const char* b);

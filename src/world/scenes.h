@@ -1,0 +1,16 @@
+// Scene reset and build: filling a scene's runtime slot from the content.
+#pragma once
+
+#include "world/state.h"
+
+// Resets scene 0..3 to its start: initial actors, initial variables, no
+// timers, not started. Other indices change nothing.
+void initScene(int32_t scene);
+// Marks the scene built and refills its actor table with its initial actors;
+// variables, timers and the started flag stay. Indices outside 0..15 are ignored.
+void buildScene(int32_t scene);
+// Gives the actor image `index` (0..5) and that image's box, or no image and
+// a 16 x 16 box for any other index.
+void attachSprite(Actor* actor, int32_t index);
+// "Main" 0, "Menu" 1, "Level" 2, "Win" 3, exactly; -1 for anything else.
+int32_t sceneIndexByName(const char* name);

@@ -1,0 +1,78 @@
+// The one runtime record of the game: every scene's actors, variables,
+// timers and collision pairs, the camera, the on-screen texts and this
+// frame's input. Everything lives in static storage for the whole run.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t MAX_SCENES = 16, MAX_VARS = 32, MAX_TIMERS = 16, MAX_ACTORS = 256,
+                  MAX_PAIRS = 1024, MAX_TEXTS = 16;
+
+struct Template; // content/zephyr_outpost_pack.h
+
+struct Actor {
+    const Template* tmpl;
+    float x, y, angle;
+    uint8_t active;
+    int32_t sprite, w, h;
+};
+
+struct Variable {
+    char name[64];
+    float value;
+};
+
+struct Timer {
+    char name[64];
+    float remaining;
+    uint8_t fired;
+};
+
+struct TextItem {
+    char name[32];
+    float x, y;
+    int32_t scale;
+    char text[128];
+};
+
+struct CollisionPair {
+    Actor* first;
+    Actor* second;
+};
+
+struct SceneState {
+    Variable vars[MAX_VARS];
+    int32_t varCount;
+    Timer timers[MAX_TIMERS];
+    int32_t timerCount;
+    Actor actors[MAX_ACTORS];
+    int32_t actorCount;
+    CollisionPair pairs[MAX_PAIRS];
+    int32_t pairCount;
+    uint8_t started;
+};
+
+struct State {
+    uint8_t keys[256];
+    uint8_t running;
+    int32_t fbWidth, fbHeight;
+    float camX, camY;
+    Actor* followTarget;
+    float followOffsetX, followOffsetY, followLerp;
+    SceneState scenes[MAX_SCENES];
+    Variable globalVars[MAX_VARS];
+    int32_t globalVarCount;
+    TextItem texts[MAX_TEXTS];
+    int32_t textCount;
+    uint8_t built[MAX_SCENES];
+    int32_t currentScene;
+    int32_t pointerX, pointerY;
+    uint8_t clicked;
+};
+
+extern State STATE;
+
+// Gives STATE the values the game starts from: a 320 x 240 screen, the camera
+// at the origin following nobody, the pointer in the middle, no texts, no key
+// down, no scene built and none current.
+void initState();
