@@ -1,1 +1,148 @@
 #include "rules/conditions.h"
+
+#include "content/zephyr_outpost_pack.h"
+#include "rules/events.h"
+#include "rules/phrase.h"
+#include "world/vars.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+// What a condition sees: the event being dispatched and its context actor.
+struct Dispatch {
+    const char* event;
+    const Actor* actor;
+};
+
+bool isEvent(const Dispatch& d, const char* name) {
+    return d.event && std::strcmp(d.event, name) == 0;
+}
+
+bool onSceneUpdate(const char*, const Dispatch& d) {
+    return isEvent(d, EVENT_SCENE_UPDATE);
+}
+bool onSceneStarted(const char*, const Dispatch& d) {
+    return isEvent(d, EVENT_SCENE_STARTED);
+}
+bool onActorCreated(const char*, const Dispatch& d) {
+    return isEvent(d, EVENT_ACTOR_CREATED);
+}
+bool onActorRemoved(const char*, const Dispatch& d) {
+    return isEvent(d, EVENT_ACTOR_REMOVED);
+}
+bool never(const char*, const Dispatch&) {
+    return false;
+}
+
+// "key down w": only the first byte of the key word counts, letters under
+// their upper-case byte, so "key down ArrowUp" tests the A key.
+bool keyDown(const char* rest, const Dispatch&) {
+    uint8_t key = uint8_t(rest[0]);
+    if (key >= 'a' && key <= 'z') key = uint8_t(key - 'a' + 'A');
+    return STATE.keys[key] != 0;
+}
+
+bool compare(const char* op, float v, float n) {
+    if (std::strcmp(op, "==") == 0) return v == n;
+    if (std::strcmp(op, "!=") == 0) return v != n;
+    if (std::strcmp(op, ">") == 0) return v > n;
+    if (std::strcmp(op, "<") == 0) return v < n;
+    if (std::strcmp(op, ">=") == 0) return v >= n;
+    if (std::strcmp(op, "<=") == 0) return v <= n;
+    return false;
+}
+
+// "variable enemiesLeft == 0": the variable on the left, a number on the right.
+bool variableCompares(const char* rest, const Dispatch&) {
+    char name[64], op[8];
+    float number;
+    if (std::sscanf(rest, "%63s %7s %f", name, op, &number) != 3) return false;
+    return compare(op, getVar(name, STATE.currentScene), number);
+}
+
+// "timer t fires": the named timer of the current scene ran out this frame.
+bool timerFires(const char* rest, const Dispatch&) {
+    const char* fires = std::strstr(rest, " fires");
+    const SceneState* scene = sceneSlot(STATE.currentScene);
+    if (!fires || !scene) return false;
+    char name[64];
+    copyCut(name, sizeof name, rest, size_t(fires - rest));
+    for (int32_t i = 0; i < scene->timerCount; i++)
+        if (std::strcmp(scene->timers[i].name, name) == 0) return scene->timers[i].fired != 0;
+    return false;
+}
+
+// "collision with Enemy1": the context actor is in one of this update's pairs
+// together with an actor of that template (its own template counts too).
+bool collidesWith(const char* name, const Dispatch& d) {
+    if (isEvent(d, EVENT_ACTOR_CREATED) || isEvent(d, EVENT_ACTOR_REMOVED)) return false;
+    const SceneState* scene = sceneSlot(STATE.currentScene);
+    if (!d.actor || !scene) return false;
+    for (int32_t i = 0; i < scene->pairCount; i++) {
+        const CollisionPair& pair = scene->pairs[i];
+        if (pair.first != d.actor && pair.second != d.actor) continue;
+        if (isNamed(*pair.first, name) || isNamed(*pair.second, name)) return true;
+    }
+    return false;
+}
+
+// "mouse clicked on Start": this frame's click, in world pixels, lies inside
+// (edges included) the box of an active actor of that template.
+bool clickedOn(const char* name, const Dispatch&) {
+    const SceneState* scene = sceneSlot(STATE.currentScene);
+    if (!STATE.clicked || !scene) return false;
+    float px = STATE.camX + float(STATE.pointerX);
+    float py = STATE.camY + float(STATE.pointerY);
+    for (int32_t i = 0; i < scene->actorCount; i++) {
+        const Actor& a = scene->actors[i];
+        if (a.active != 1 || !isNamed(a, name)) continue;
+        if (a.x <= px && px <= a.x + float(a.w) && a.y <= py && py <= a.y + float(a.h)) return true;
+    }
+    return false;
+}
+
+bool clicked(const char*, const Dispatch&) {
+    return STATE.clicked != 0;
+}
+
+struct ConditionForm {
+    std::string_view text;
+    PhraseKind kind;
+    bool (*holds)(const char* rest, const Dispatch& d);
+};
+
+// Tried in this order; the first form that matches decides.
+constexpr std::array<ConditionForm, 13> FORMS = {{
+    {"scene update", PhraseKind::Whole, onSceneUpdate},
+    {"every frame", PhraseKind::Whole, onSceneUpdate},
+    {"scene started", PhraseKind::Whole, onSceneStarted},
+    {"actor created", PhraseKind::Whole, onActorCreated},
+    {"actor removed", PhraseKind::Whole, onActorRemoved},
+    {"key down ", PhraseKind::Prefix, keyDown},
+    {"key pressed ", PhraseKind::Prefix, never},
+    {"key released ", PhraseKind::Prefix, never},
+    {"variable ", PhraseKind::Prefix, variableCompares},
+    {"timer ", PhraseKind::Prefix, timerFires},
+    {"collision with ", PhraseKind::Prefix, collidesWith},
+    {"mouse clicked on ", PhraseKind::Prefix, clickedOn},
+    {"mouse clicked", PhraseKind::Whole, clicked},
+}};
+
+} // namespace
+
+bool evalCondText(const char* phrase, const char* event, const Actor* actor) {
+    if (!phrase) return false;
+    for (const ConditionForm& form : FORMS)
+        if (const char* rest = matchPhrase(phrase, form.text, form.kind))
+            return form.holds(rest, Dispatch{event, actor});
+    return false;
+}
+
+bool evalCond(int32_t rule, const char* event, const Actor* actor) {
+    if (rule < 0 || rule >= RULE_COUNT) return false;
+    return evalCondText(ACTION_WHEN[rule], event, actor);
+}

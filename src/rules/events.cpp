@@ -1,1 +1,33 @@
 #include "rules/events.h"
+
+#include "content/zephyr_outpost_pack.h"
+#include "rules/actions.h"
+#include "rules/conditions.h"
+
+int32_t EVENT_DEPTH = 0;
+
+void processActions(const int32_t* list, int32_t count, const char* event, Actor* actor) {
+    for (int32_t i = 0; i < count; i++) {
+        int32_t rule = list[i];
+        if (rule < 0 || rule >= RULE_COUNT || ACTION_ENABLED[rule] != 1) continue;
+        if (evalCond(rule, event, actor)) execAction(rule, actor);
+    }
+}
+
+// Each walk counts itself in EVENT_DEPTH while it runs, so a rule set whose
+// created or removed actors create or remove further actors stops after
+// MAX_EVENT_DEPTH levels instead of exhausting the stack.
+void fireActorEvent(Actor* actor, const char* event) {
+    if (!actor || !actor->tmpl) return;
+    const RuleList* rules = templateActions(actor->tmpl);
+    if (!rules || EVENT_DEPTH >= MAX_EVENT_DEPTH) return;
+    EVENT_DEPTH++;
+    processActions(rules->rules, rules->count, event, actor);
+    EVENT_DEPTH--;
+}
+
+void fireSceneEvent(int32_t scene, const char* event) {
+    if (scene < 0 || scene >= SCENE_COUNT) return;
+    const RuleList& rules = SCENES[scene].actions;
+    processActions(rules.rules, rules.count, event, nullptr);
+}

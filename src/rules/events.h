@@ -9,6 +9,13 @@ constexpr const char* EVENT_SCENE_UPDATE = "scene update";
 constexpr const char* EVENT_ACTOR_CREATED = "actor created";
 constexpr const char* EVENT_ACTOR_REMOVED = "actor removed";
 
+// Actor events fired by actions nest: "create actor" inside a walk runs the
+// new actor's walk before it returns. At most this many actor-event walks are
+// under way at once; an actor event fired deeper than that is not dispatched.
+constexpr int32_t MAX_EVENT_DEPTH = 64;
+// The number of actor-event walks under way right now; 0 between frames.
+extern int32_t EVENT_DEPTH;
+
 // Runs, in order, every enabled rule of the list whose condition holds.
 void processActions(const int32_t* list, int32_t count, const char* event, Actor* actor);
 // Runs the rule list of the actor's template with the actor as "self".
