@@ -1,0 +1,219 @@
+#include "content/zephyr_outpost_pack.h"
+#include "fresh_world.h"
+#include "world/vars.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int32_t MAIN = 0, MENU = 1, LEVEL = 2, WIN = 3;
+
+class Scenes : public ::testing::Test {
+  protected:
+    void SetUp() override { freshWorld(); }
+};
+
+// What slot `slot` of a scene holds right after a reset or a build.
+struct InitialActor {
+    int32_t scene, slot;
+    const Template* tmpl;
+    float x, y;
+    int32_t sprite, w, h;
+};
+
+const InitialActor INITIAL_ACTORS[] = {
+    {MAIN, 0, &S0_TEMPLATES[0], 160, 120, -1, 16, 16}, // Player, no image
+    {MENU, 0, &S1_TEMPLATES[0], 120, 150, 4, 16, 16},  // Start, "Button"
+    {LEVEL, 0, &S2_TEMPLATES[0], 160, 120, 0, 24, 24}, // Player
+    {LEVEL, 1, &S2_TEMPLATES[1], 160, 120, 1, 24, 24}, // Gun
+    {LEVEL, 2, &S2_TEMPLATES[3], 160, 24, 3, 24, 24},  // Enemy1
+    {LEVEL, 3, &S2_TEMPLATES[4], 251, 90, 3, 24, 24},  // Enemy2
+    {LEVEL, 4, &S2_TEMPLATES[5], 216, 198, 3, 24, 24}, // Enemy3
+    {LEVEL, 5, &S2_TEMPLATES[6], 104, 198, 3, 24, 24}, // Enemy4
+    {LEVEL, 6, &S2_TEMPLATES[7], 69, 90, 3, 24, 24},   // Enemy5
+    {LEVEL, 7, &S2_TEMPLATES[8], 280, 120, 5, 16, 16}, // Finish
+};
+const int32_t INITIAL_COUNT[4] = {1, 1, 8, 0};
+
+void expectInitialActors(int32_t scene) {
+    EXPECT_EQ(STATE.scenes[scene].actorCount, INITIAL_COUNT[scene]);
+    for (const InitialActor& want : INITIAL_ACTORS) {
+        if (want.scene != scene) continue;
+        SCOPED_TRACE(testing::Message() << "scene " << scene << " slot " << want.slot);
+        const Actor& actor = STATE.scenes[scene].actors[want.slot];
+        EXPECT_EQ(actor.tmpl, want.tmpl);
+        EXPECT_EQ(actor.x, want.x);
+        EXPECT_EQ(actor.y, want.y);
+        EXPECT_EQ(actor.angle, 0.0f);
+        EXPECT_EQ(actor.active, 1);
+        EXPECT_EQ(actor.sprite, want.sprite);
+        EXPECT_EQ(actor.w, want.w);
+        EXPECT_EQ(actor.h, want.h);
+    }
+}
+
+// Play has moved, turned and removed actors, and fired a bullet.
+void messUpLevel() {
+    SceneState& level = STATE.scenes[LEVEL];
+    for (int32_t i = 0; i < level.actorCount; i++) {
+        level.actors[i].x += 37;
+        level.actors[i].y -= 11;
+        level.actors[i].angle = 2.5f;
+        level.actors[i].active = i % 2;
+        attachSprite(&level.actors[i], -1);
+    }
+    Actor& bullet = level.actors[level.actorCount++];
+    bullet.tmpl = &S2_TEMPLATES[2];
+    bullet.active = 1;
+}
+
+TEST_F(Scenes, ResetCreatesTheInitialActorsInTemplateOrder) {
+    for (int32_t scene : {MAIN, MENU, LEVEL, WIN}) expectInitialActors(scene);
+}
+
+TEST_F(Scenes, ResetGivesTheInitialVariablesOnly) {
+    for (int32_t scene : {MAIN, MENU, LEVEL, WIN}) {
+        STATE.scenes[scene].varCount = 5;
+        std::strcpy(STATE.scenes[scene].vars[0].name, "stale");
+        STATE.scenes[scene].vars[0].value = 42;
+        initScene(scene);
+    }
+    ASSERT_EQ(STATE.scenes[MAIN].varCount, 1);
+    EXPECT_STREQ(STATE.scenes[MAIN].vars[0].name, "score");
+    EXPECT_EQ(STATE.scenes[MAIN].vars[0].value, 0);
+    EXPECT_EQ(STATE.scenes[MENU].varCount, 0);
+    ASSERT_EQ(STATE.scenes[LEVEL].varCount, 1);
+    EXPECT_STREQ(STATE.scenes[LEVEL].vars[0].name, "enemiesLeft");
+    EXPECT_EQ(STATE.scenes[LEVEL].vars[0].value, 5);
+    EXPECT_EQ(STATE.scenes[WIN].varCount, 0);
+}
+
+TEST_F(Scenes, ResetStartsTheLevelOverButLeavesTheRestAlone) {
+    SceneState& level = STATE.scenes[LEVEL];
+    messUpLevel();
+    setVar("enemiesLeft", LEVEL, 1);
+    setVar("hits", LEVEL, 3);
+    startTimer("t", LEVEL, 500);
+    level.started = 1;
+    level.pairCount = 2;
+    STATE.built[LEVEL] = 1;
+    STATE.textCount = 1;
+    STATE.camX = 12;
+    STATE.followTarget = &level.actors[0];
+    STATE.currentScene = LEVEL;
+
+    initScene(LEVEL);
+
+    expectInitialActors(LEVEL);
+    EXPECT_EQ(getVar("enemiesLeft", LEVEL), 5);
+    EXPECT_EQ(level.timerCount, 0);
+    EXPECT_EQ(level.started, 0);
+    // untouched
+    EXPECT_EQ(getVar("hits", LEVEL), 3);
+    EXPECT_EQ(level.pairCount, 2);
+    EXPECT_EQ(STATE.built[LEVEL], 1);
+    EXPECT_EQ(STATE.textCount, 1);
+    EXPECT_EQ(STATE.camX, 12);
+    EXPECT_EQ(STATE.followTarget, &level.actors[0]);
+    EXPECT_EQ(STATE.currentScene, LEVEL);
+}
+
+TEST_F(Scenes, ResetAloneDoesNotBuild) {
+    for (uint8_t built : STATE.built) EXPECT_EQ(built, 0);
+    expectInitialActors(LEVEL);
+}
+
+TEST_F(Scenes, BuildRefillsTheActorsOnly) {
+    SceneState& level = STATE.scenes[LEVEL];
+    messUpLevel();
+    setVar("enemiesLeft", LEVEL, 2);
+    startTimer("t", LEVEL, 500);
+    level.started = 1;
+    level.pairCount = 3;
+
+    buildScene(LEVEL);
+
+    EXPECT_EQ(STATE.built[LEVEL], 1);
+    expectInitialActors(LEVEL); // the bullet is gone, everyone is back
+    EXPECT_EQ(getVar("enemiesLeft", LEVEL), 2);
+    EXPECT_EQ(level.timerCount, 1);
+    EXPECT_EQ(level.started, 1);
+    EXPECT_EQ(level.pairCount, 3);
+    for (int32_t scene = 0; scene < MAX_SCENES; scene++)
+        EXPECT_EQ(STATE.built[scene], scene == LEVEL ? 1 : 0) << "scene " << scene;
+}
+
+TEST_F(Scenes, ResetThenBuildLeavesOneSetOfActors) {
+    buildScene(LEVEL);
+    initScene(LEVEL);
+    buildScene(LEVEL);
+    expectInitialActors(LEVEL);
+}
+
+TEST_F(Scenes, BuildOfTheWinSceneGivesNoActors) {
+    buildScene(WIN);
+    EXPECT_EQ(STATE.built[WIN], 1);
+    EXPECT_EQ(STATE.scenes[WIN].actorCount, 0);
+}
+
+TEST_F(Scenes, ScenesWithoutContentAreEmpty) {
+    const State& before = snapshotState();
+    initScene(5);
+    EXPECT_TRUE(stateUnchangedSince(before));
+    buildScene(5);
+    EXPECT_EQ(STATE.built[5], 1);
+    EXPECT_EQ(STATE.scenes[5].actorCount, 0);
+    buildScene(15);
+    EXPECT_EQ(STATE.built[15], 1);
+}
+
+TEST_F(Scenes, IndicesOutOfRangeChangeNothing) {
+    const State& before = snapshotState();
+    for (int32_t scene : {-1, 16, 17, INT_MIN, INT_MAX}) {
+        initScene(scene);
+        buildScene(scene);
+    }
+    EXPECT_TRUE(stateUnchangedSince(before));
+}
+
+TEST(AttachSprite, SizesTheBoxFromTheImage) {
+    const struct {
+        int32_t index, sprite, w, h;
+    } cases[] = {
+        {0, 0, 24, 24},   {1, 1, 24, 24},        {2, 2, 24, 24},        {3, 3, 24, 24},
+        {4, 4, 16, 16},   {5, 5, 16, 16},        {6, -1, 16, 16},       {-1, -1, 16, 16},
+        {-2, -1, 16, 16}, {INT_MAX, -1, 16, 16}, {INT_MIN, -1, 16, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "index " << c.index);
+        Actor actor = {&S2_TEMPLATES[3], 5, 6, 1.5f, 0, 3, 99, 77};
+        attachSprite(&actor, c.index);
+        EXPECT_EQ(actor.sprite, c.sprite);
+        EXPECT_EQ(actor.w, c.w);
+        EXPECT_EQ(actor.h, c.h);
+        // nothing else moves
+        EXPECT_EQ(actor.tmpl, &S2_TEMPLATES[3]);
+        EXPECT_EQ(actor.x, 5);
+        EXPECT_EQ(actor.y, 6);
+        EXPECT_EQ(actor.angle, 1.5f);
+        EXPECT_EQ(actor.active, 0);
+    }
+}
+
+TEST(SceneIndexByName, KnowsTheFourNamesExactly) {
+    const struct {
+        const char* name;
+        int32_t index;
+    } cases[] = {
+        {"Main", 0},     {"Menu", 1},    {"Level", 2},   {"Win", 3},  {"level", -1},
+        {"WIN", -1},     {"Level ", -1}, {" Level", -1}, {"Lev", -1}, {"Levels", -1},
+        {"Win Win", -1}, {"", -1},       {"Player", -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sceneIndexByName(c.name), c.index) << c.name;
+}
+
+} // namespace
