@@ -1,0 +1,285 @@
+#include "game_world.h"
+#include "rules/actions.h"
+
+#include <cmath>
+
+using namespace game;
+
+namespace {
+
+constexpr float QUARTER_TURN = 90 * 0.017453292f;
+
+class ActorActions : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        startGame();
+        enterLevel();
+    }
+    Actor& player() { return levelActor(PLAYER); }
+    Actor& gun() { return levelActor(GUN); }
+    Actor& enemy1() { return levelActor(ENEMY1); }
+    // Runs a scene rule's "create actor" phrase; the slot it filled.
+    Actor& created(const char* phrase) {
+        execActionText(phrase, nullptr);
+        return levelActor(scene(LEVEL).actorCount - 1);
+    }
+    Actor& secondEnemy1() { return created("create actor Enemy1 10 10"); }
+};
+
+// ---- Targets and sources ----------------------------------------------------
+
+TEST_F(ActorActions, SelfInAnyCaseIsTheContextActorAloneActiveOrNot) {
+    player().active = 0;
+    execActionText("move actor SeLf by 3 -2", &player());
+    EXPECT_EQ(player().x, 163.0f);
+    EXPECT_EQ(player().y, 118.0f);
+    EXPECT_EQ(enemy1().x, 160.0f);
+}
+
+TEST_F(ActorActions, ANameIsEveryActiveActorOfThatTemplate) {
+    Actor& second = secondEnemy1();
+    Actor& third = created("create actor Enemy1 20 20");
+    third.active = 0;
+    execActionText("move actor Enemy1 by 5 0 and more words", &player());
+    EXPECT_EQ(enemy1().x, 165.0f);
+    EXPECT_EQ(second.x, 15.0f);
+    EXPECT_EQ(third.x, 20.0f) << "a removed actor stays where it is";
+    EXPECT_EQ(player().x, 160.0f);
+}
+
+TEST_F(ActorActions, MoveToAPlaceOrOntoTheFirstActiveSource) {
+    execActionText("move actor self to 10.5 -20", &player());
+    EXPECT_EQ(player().x, 10.5f);
+    EXPECT_EQ(player().y, -20.0f);
+    execActionText("move actor self to actor Player", &gun());
+    EXPECT_EQ(gun().x, 10.5f);
+    EXPECT_EQ(gun().y, -20.0f);
+    Actor& second = secondEnemy1();
+    enemy1().active = 0;
+    execActionText("move actor Player to actor Enemy1", nullptr);
+    EXPECT_EQ(player().x, second.x);
+    EXPECT_EQ(player().y, second.y);
+}
+
+// ---- rotate, step -----------------------------------------------------------
+
+struct RotateCase {
+    const char* phrase;
+    float startAngle;
+    float angle;
+};
+
+void PrintTo(const RotateCase& c, std::ostream* os) {
+    *os << '"' << c.phrase << '"';
+}
+
+class Rotate : public ActorActions, public ::testing::WithParamInterface<RotateCase> {};
+
+// The Player stands at (160, 100); the pointer at (160, 120); Enemy1 at
+// (160, 24), straight above.
+TEST_P(Rotate, TurnsTheTarget) {
+    player().y = 100;
+    player().angle = GetParam().startAngle;
+    execActionText(GetParam().phrase, &player());
+    EXPECT_FLOAT_EQ(player().angle, GetParam().angle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, Rotate,
+    ::testing::Values(RotateCase{"rotate actor self to mouse", 1, float(M_PI / 2)},
+                      RotateCase{"rotate actor self to 90", 1, QUARTER_TURN},
+                      RotateCase{"rotate actor self to -45", 0, -45 * 0.017453292f},
+                      RotateCase{"rotate actor self by 90", 1, 1 + QUARTER_TURN},
+                      RotateCase{"rotate actor self to actor Enemy1", 0, float(-M_PI / 2)},
+                      RotateCase{"rotate actor self to actor Enemy1 now", 0, float(-M_PI / 2)},
+                      RotateCase{"rotate actor self to actor self", 1, 0},
+                      // a missing source ends the command: "by" is not tried
+                      RotateCase{"rotate actor self to actor Nobody", 1, 1}));
+
+TEST_F(ActorActions, RotateToMouseLooksThroughTheCamera) {
+    STATE.camX = 100;
+    STATE.pointerX = 60; // world x 160, straight below the player
+    STATE.pointerY = 200;
+    execActionText("rotate actor self to mouse", &player());
+    EXPECT_FLOAT_EQ(player().angle, float(M_PI / 2));
+}
+
+TEST_F(ActorActions, StepMovesAlongTheHeading) {
+    execActionText("step actor self 6", &player());
+    EXPECT_EQ(player().x, 166.0f);
+    EXPECT_EQ(player().y, 120.0f);
+    player().angle = float(M_PI / 2);
+    execActionText("step actor self 6", &player());
+    EXPECT_NEAR(player().x, 166.0f, 1e-5);
+    EXPECT_FLOAT_EQ(player().y, 126.0f);
+    execActionText("step actor Enemy1 -2.5", nullptr);
+    EXPECT_EQ(enemy1().x, 157.5f);
+}
+
+// ---- follow -----------------------------------------------------------------
+
+TEST_F(ActorActions, FollowSelfOrTheFirstActiveActorOfATemplate) {
+    STATE.followLerp = 0.3f;
+    execActionText("follow actor self", &gun());
+    EXPECT_EQ(STATE.followTarget, &gun());
+    EXPECT_EQ(STATE.followOffsetX, -160.0f);
+    EXPECT_EQ(STATE.followOffsetY, -120.0f);
+    Actor& second = secondEnemy1();
+    enemy1().active = 0;
+    execActionText("follow actor Enemy1", &gun());
+    EXPECT_EQ(STATE.followTarget, &second);
+    EXPECT_EQ(STATE.followLerp, 0.3f);
+}
+
+// ---- create -----------------------------------------------------------------
+
+struct CreateCase {
+    const char* phrase;
+    float x, y;
+};
+
+void PrintTo(const CreateCase& c, std::ostream* os) {
+    *os << '"' << c.phrase << '"';
+}
+
+class Create : public ActorActions, public ::testing::WithParamInterface<CreateCase> {};
+
+// The Gun stands at (40, 50), away from its template's default (160, 120).
+TEST_P(Create, PlacesTheNewActor) {
+    gun().x = 40;
+    gun().y = 50;
+    STATE.pointerX = 40; // straight below the gun: a new Bullet turns there
+    STATE.pointerY = 200;
+    execActionText(GetParam().phrase, &player());
+    ASSERT_EQ(scene(LEVEL).actorCount, 9);
+    Actor& bullet = levelActor(FIRST_FREE);
+    EXPECT_EQ(bullet.tmpl, &S2_TEMPLATES[2]);
+    EXPECT_EQ(bullet.x, GetParam().x);
+    EXPECT_EQ(bullet.y, GetParam().y);
+    EXPECT_EQ(bullet.active, 1);
+    EXPECT_EQ(bullet.sprite, 2);
+    EXPECT_EQ(bullet.w, 24);
+    EXPECT_EQ(bullet.h, 24);
+    float toPointer = atan2f(200 - bullet.y, 40 - bullet.x);
+    EXPECT_EQ(bullet.angle, toPointer) << "its \"actor created\" rule turned it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, Create,
+                         ::testing::Values(CreateCase{"create actor Bullet at Gun", 40, 50},
+                                           CreateCase{"create actor Bullet at self", 160, 120},
+                                           CreateCase{"create actor Bullet at Finish", 280, 120},
+                                           CreateCase{"create actor Bullet 10 20", 10, 20},
+                                           CreateCase{"create actor Bullet 10", 160, 120},
+                                           CreateCase{"create actor Bullet", 160, 120},
+                                           CreateCase{"create actor Bullet  junk", 160, 120}));
+
+TEST_F(ActorActions, CreateAtAnInactivePlaceUsesItsTemplatesDefault) {
+    gun().x = 40;
+    gun().active = 0;
+    execActionText("create actor Bullet at Gun", nullptr);
+    ASSERT_EQ(scene(LEVEL).actorCount, 9);
+    EXPECT_EQ(levelActor(FIRST_FREE).x, 160.0f);
+    EXPECT_EQ(levelActor(FIRST_FREE).y, 120.0f);
+}
+
+TEST_F(ActorActions, CreateUsesTheTemplatesOfTheActionSceneOnly) {
+    STATE.currentScene = MAIN;
+    execActionText("create actor Player", nullptr);
+    ASSERT_EQ(scene(MAIN).actorCount, 2);
+    const Actor& made = actor(MAIN, 1);
+    EXPECT_EQ(made.tmpl, &S0_TEMPLATES[0]);
+    EXPECT_EQ(made.sprite, -1);
+    EXPECT_EQ(made.w, 16);
+    EXPECT_EQ(made.h, 16);
+    execActionText("create actor Gun", nullptr);
+    EXPECT_EQ(scene(MAIN).actorCount, 2);
+    STATE.currentScene = WIN;
+    execActionText("create actor Player 1 1", nullptr);
+    EXPECT_EQ(scene(WIN).actorCount, 0);
+    STATE.currentScene = 9;
+    execActionText("create actor Player 1 1", nullptr);
+    EXPECT_EQ(scene(9).actorCount, 0);
+}
+
+TEST_F(ActorActions, AFullActorTableCreatesNothingAndFiresNothing) {
+    STATE.pointerX = 0;
+    STATE.pointerY = 0;
+    while (scene(LEVEL).actorCount < MAX_ACTORS) execActionText("create actor Bullet", nullptr);
+    Actor& last = levelActor(MAX_ACTORS - 1);
+    EXPECT_NE(last.angle, 0.0f);
+    last.angle = 0;
+    const State& before = snapshot();
+    execActionText("create actor Bullet", nullptr);
+    EXPECT_TRUE(unchangedSince(before));
+}
+
+// ---- remove, visible, hidden ------------------------------------------------
+
+TEST_F(ActorActions, RemoveClearsEveryActiveMatchAndFiresOnceForEach) {
+    Actor& second = created("create actor Player 10 10");
+    STATE.keys['W'] = 1; // the Player's rules move it in any event
+    execActionText("remove actor Player", nullptr);
+    EXPECT_EQ(player().active, 0);
+    EXPECT_EQ(second.active, 0);
+    EXPECT_EQ(player().y, 116.0f);
+    EXPECT_EQ(second.y, 6.0f);
+    execActionText("remove actor Player", nullptr);
+    EXPECT_EQ(player().y, 116.0f) << "already removed: no event";
+    EXPECT_EQ(scene(LEVEL).actorCount, 9);
+}
+
+TEST_F(ActorActions, HiddenAndVisibleSwitchEveryMatchWithoutAnEvent) {
+    STATE.keys['W'] = 1;
+    execActionText("set actor hidden Player", nullptr);
+    EXPECT_EQ(player().active, 0);
+    execActionText("set actor visible Player", nullptr);
+    EXPECT_EQ(player().active, 1);
+    EXPECT_EQ(player().y, 120.0f);
+    enemy1().active = 0;
+    execActionText("set actor visible Enemy1", nullptr);
+    EXPECT_EQ(enemy1().active, 1) << "a removed actor comes back";
+}
+
+// ---- sprite -----------------------------------------------------------------
+
+struct SpriteCase {
+    const char* image;
+    int32_t sprite, size;
+};
+
+void PrintTo(const SpriteCase& c, std::ostream* os) {
+    *os << c.image;
+}
+
+class Sprite : public ActorActions, public ::testing::WithParamInterface<SpriteCase> {};
+
+TEST_P(Sprite, GivesEveryMatchTheImageAndItsBox) {
+    player().active = 0;
+    execActionText((std::string("set actor sprite Player ") + GetParam().image).c_str(), nullptr);
+    EXPECT_EQ(player().sprite, GetParam().sprite);
+    EXPECT_EQ(player().w, GetParam().size);
+    EXPECT_EQ(player().h, GetParam().size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, Sprite,
+                         ::testing::Values(SpriteCase{"player", 0, 24}, SpriteCase{"gun", 1, 24},
+                                           SpriteCase{"bullet", 2, 24}, SpriteCase{"enemy", 3, 24},
+                                           SpriteCase{"Button", 4, 16}, SpriteCase{"Finish", 5, 16},
+                                           SpriteCase{"button", 0, 24}));
+
+// ---- The action scene -------------------------------------------------------
+
+TEST_F(ActorActions, WithoutACurrentSceneOnlySelfCanBeChanged) {
+    STATE.currentScene = -1;
+    execActionText("move actor self by 1 0", &player());
+    EXPECT_EQ(player().x, 161.0f);
+    const State& before = snapshot();
+    execActionText("move actor Player by 1 0", nullptr);
+    execActionText("create actor Bullet", nullptr);
+    execActionText("remove actor Player", nullptr);
+    execActionText("set actor hidden Player", nullptr);
+    execActionText("follow actor Player", nullptr);
+    EXPECT_TRUE(unchangedSince(before));
+}
+
+} // namespace
