@@ -1,1 +1,271 @@
 #include "host/terminal.h"
+
+#include "world/state.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <initializer_list>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view HIDE_AND_CLEAR = "\x1b[?25l\x1b[2J";
+constexpr std::string_view RESET_AND_SHOW = "\x1b[0m\x1b[?25h";
+constexpr std::string_view HIDE_CURSOR = "\x1b[?25l";
+
+constexpr uint8_t ESC = 27;
+constexpr uint8_t CTRL_C = 3;
+constexpr int32_t POINTER_STEP = 8;
+
+// The signals that end the game; SIGTSTP and SIGCONT are handled apart.
+constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// The terminal as the game found it and as the game wants it: written by
+// tui_init before g_inGame is set, read by the signal handlers after.
+termios g_old;
+termios g_raw;
+// g_old holds attributes really read from standard input.
+std::atomic<bool> g_saved = false;
+// From tui_init until tui_restore is done, the game has the terminal.
+std::atomic<bool> g_inGame = false;
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handlers read these flags");
+
+// ---- Async-signal-safe terminal hand-over ----------------------------------
+
+void writeRaw(std::string_view text) {
+    const char* rest = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = write(STDOUT_FILENO, rest, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        rest += n;
+        left -= size_t(n);
+    }
+}
+
+// A background job must leave the terminal to whoever is in front.
+bool inBackground() {
+    pid_t front = tcgetpgrp(STDIN_FILENO);
+    if (front != -1 && front != getpgrp()) return true;
+    front = tcgetpgrp(STDOUT_FILENO);
+    return front != -1 && front != getpgrp();
+}
+
+// The terminal as it was before the game, cursor shown.
+void giveTerminalBack() {
+    if (!g_inGame || inBackground()) return;
+    if (g_saved) tcsetattr(STDIN_FILENO, TCSANOW, &g_old);
+    writeRaw(RESET_AND_SHOW);
+}
+
+// The game's mode again, cursor hidden; the next frame repaints the screen.
+// Resumed as a background job, the kernel stops the game in tcsetattr until
+// the shell brings it to the front.
+void takeTerminalAgain() {
+    if (!g_inGame) return;
+    if (g_saved) tcsetattr(STDIN_FILENO, TCSANOW, &g_raw);
+    writeRaw(HIDE_CURSOR);
+}
+
+sigset_t signalSet(std::initializer_list<int> signals) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : signals) sigaddset(&set, sig);
+    return set;
+}
+
+// Every handler restarts interrupted reads and writes, so that a Ctrl-Z in the
+// middle of a frame's output loses none of it.
+void setAction(int sig, void (*handler)(int), const sigset_t& held) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    action.sa_mask = held;
+    action.sa_flags = SA_RESTART;
+    sigaction(sig, &action, nullptr);
+}
+
+// Hands the signal back to its default action, unblocked, and raises it.
+void raiseByDefault(int sig) {
+    setAction(sig, SIG_DFL, signalSet({}));
+    sigset_t self = signalSet({sig});
+    sigprocmask(SIG_UNBLOCK, &self, nullptr);
+    raise(sig);
+}
+
+// Gives the terminal back, then ends the game the way the signal would have.
+void onEndingSignal(int sig) {
+    giveTerminalBack();
+    raiseByDefault(sig);
+}
+
+// SIGCONT waits while the game is stopped in onStop, so that its handler runs
+// after onStop returns, with the ending signals free to end a resumed game.
+sigset_t heldWhileStopped() {
+    return signalSet({SIGCONT});
+}
+
+// Ctrl-Z: gives the terminal back and stops; resuming runs onContinue.
+void onStop(int) {
+    int savedErrno = errno;
+    giveTerminalBack();
+    raiseByDefault(SIGTSTP); // the game stays stopped in here until resumed
+    setAction(SIGTSTP, onStop, heldWhileStopped());
+    errno = savedErrno;
+}
+
+void onContinue(int) {
+    int savedErrno = errno;
+    takeTerminalAgain();
+    errno = savedErrno;
+}
+
+// A signal ignored when the game started (nohup, a background job of a shell
+// without job control) stays ignored.
+bool ignoredAtStart(int sig) {
+    struct sigaction current;
+    return sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+void installHandlers() {
+    sigset_t heldWhileEnding = signalSet({SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT});
+    for (int sig : ENDING_SIGNALS)
+        if (!ignoredAtStart(sig)) setAction(sig, onEndingSignal, heldWhileEnding);
+    if (!ignoredAtStart(SIGTSTP)) setAction(SIGTSTP, onStop, heldWhileStopped());
+    setAction(SIGCONT, onContinue, signalSet({}));
+}
+
+// tui_restore holds Ctrl-Z and resuming until it is done, so that a resume
+// cannot put the game's mode back after the terminal was given back. The
+// ending signals stay free: their handler gives the terminal back anyway.
+sigset_t holdStopAndContinue() {
+    sigset_t held = signalSet({SIGTSTP, SIGCONT}), previous;
+    sigprocmask(SIG_BLOCK, &held, &previous);
+    return previous;
+}
+
+void releaseSignals(const sigset_t& previous) {
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void writeBuffered(std::string_view text) {
+    fwrite(text.data(), 1, text.size(), stdout);
+}
+
+// ---- Input bytes ------------------------------------------------------------
+
+struct Arrow {
+    uint8_t final;
+    int32_t dx, dy;
+};
+
+constexpr Arrow ARROWS[] = {
+    {'A', 0, -POINTER_STEP},
+    {'B', 0, POINTER_STEP},
+    {'C', POINTER_STEP, 0},
+    {'D', -POINTER_STEP, 0},
+};
+
+int32_t clampToScreen(int32_t value, int32_t size) {
+    if (value < 0) return 0;
+    return value >= size ? size - 1 : value;
+}
+
+// ESC [ final: an arrow moves the pointer, any other final byte does nothing.
+void pressArrow(uint8_t final) {
+    for (const Arrow& arrow : ARROWS) {
+        if (arrow.final != final) continue;
+        STATE.pointerX = clampToScreen(STATE.pointerX + arrow.dx, STATE.fbWidth);
+        STATE.pointerY = clampToScreen(STATE.pointerY + arrow.dy, STATE.fbHeight);
+    }
+}
+
+bool isClick(uint8_t c) {
+    return c == '\r' || c == '\n' || c == ' ' || c == 'e' || c == 'E';
+}
+
+bool isQuit(uint8_t c) {
+    return c == 'q' || c == 'Q' || c == CTRL_C;
+}
+
+// Letters are down under their upper-case byte.
+uint8_t keyOf(uint8_t c) {
+    return c >= 'a' && c <= 'z' ? uint8_t(c - 32) : c;
+}
+
+bool quit() {
+    STATE.running = 0;
+    return false;
+}
+
+// A byte can be read without waiting: data, end of input or an error.
+bool byteWaiting() {
+    pollfd in = {STDIN_FILENO, POLLIN, 0};
+    return poll(&in, 1, 0) == 1 && (in.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+// Echo and line editing off, reads that wait at most 0.1 s; the rest, the
+// interrupt and suspend keys included, as the player had it.
+termios gameMode(const termios& old) {
+    termios raw = old;
+    raw.c_lflag &= tcflag_t(~(ECHO | ICANON));
+    raw.c_cc[VTIME] = 1;
+    raw.c_cc[VMIN] = 0;
+    return raw;
+}
+
+} // namespace
+
+void tui_init() {
+    installHandlers();
+    g_saved = tcgetattr(STDIN_FILENO, &g_old) == 0;
+    g_raw = gameMode(g_old);
+    g_inGame = true; // from here a signal gives the terminal back
+    if (g_saved) tcsetattr(STDIN_FILENO, TCSANOW, &g_raw);
+    writeBuffered(HIDE_AND_CLEAR);
+    fflush(stdout);
+}
+
+void tui_restore() {
+    sigset_t previous = holdStopAndContinue();
+    writeBuffered(RESET_AND_SHOW);
+    if (g_saved) tcsetattr(STDIN_FILENO, TCSANOW, &g_old);
+    fflush(stdout);
+    g_inGame = false;
+    releaseSignals(previous);
+}
+
+void pollInput() {
+    uint8_t buffer[64];
+    while (byteWaiting()) {
+        ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0 || !feedInput(buffer, int32_t(n))) return;
+    }
+}
+
+bool feedInput(const uint8_t* bytes, int32_t n) {
+    int32_t i = 0;
+    while (i < n) {
+        uint8_t c = bytes[i];
+        if (c == ESC) {
+            // A lone Escape, or one this read cannot complete, quits.
+            if (n - i <= 2 || bytes[i + 1] != '[') return quit();
+            pressArrow(bytes[i + 2]);
+            i += 3;
+            continue;
+        }
+        if (isQuit(c)) return quit();
+        if (isClick(c))
+            STATE.clicked = 1;
+        else
+            STATE.keys[keyOf(c)] = 1;
+        i++;
+    }
+    return true;
+}

@@ -1,12 +1,17 @@
-// The terminal: raw mode in and out, and the keyboard read each frame.
+// The terminal: raw mode in and out, the keyboard read each frame, and the
+// signals that must never leave the terminal in the game's mode.
 #pragma once
 
 #include <cstdint>
 
-// Saves the terminal's attributes, turns echo and line editing off, hides
-// the cursor and clears the screen.
+// Saves the terminal's attributes, turns echo and line editing off (reads
+// wait at most 0.1 s, Ctrl-C and Ctrl-Z keep working), hides the cursor and
+// clears the screen. From here on Ctrl-C, SIGTERM, SIGHUP and SIGQUIT give the
+// terminal back before they end the game, Ctrl-Z gives it back while the game
+// is stopped, and resuming takes it again.
 void tui_init();
-// Resets colours, shows the cursor and gives the saved attributes back.
+// Resets colours, shows the cursor and gives the saved attributes back (only
+// if there were any to save). Safe to run any number of times.
 void tui_restore();
 // Reads every byte waiting on standard input, without waiting for more, and
 // turns it into key flags, pointer moves, a click or the end of the game.

@@ -1,0 +1,230 @@
+#include "host/terminal.h"
+
+#include "terminal_harness.h"
+#include "world/state.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <string>
+
+namespace {
+
+// What the game's mode must look like, made from the attributes it found.
+termios gameModeOf(termios t) {
+    t.c_lflag &= tcflag_t(~(ECHO | ICANON));
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 1;
+    return t;
+}
+
+std::string twice(std::string_view bytes) {
+    return std::string(bytes) + std::string(bytes);
+}
+
+class TerminalMode : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_GE(pty.master, 0);
+        original = attributesOf(pty.slave);
+        ASSERT_TRUE(original.c_lflag & ECHO);
+        ASSERT_TRUE(original.c_lflag & ICANON);
+        alarm(20);
+    }
+    void TearDown() override { alarm(0); }
+    Pty pty;
+    termios original;
+};
+
+TEST_F(TerminalMode, InitTakesTheTerminalAndRestoreGivesItBack) {
+    onTerminal(pty.slave, tui_init);
+    termios game = attributesOf(pty.slave);
+    EXPECT_TRUE(sameAttributes(game, gameModeOf(original)));
+    EXPECT_TRUE(game.c_lflag & ISIG);
+    EXPECT_EQ(readBytes(pty.master, HIDE_AND_CLEAR.size()), HIDE_AND_CLEAR);
+
+    // The end of the loop and the exit handler: the same effect twice.
+    onTerminal(pty.slave, [] {
+        tui_restore();
+        tui_restore();
+    });
+    EXPECT_TRUE(sameAttributes(attributesOf(pty.slave), original));
+    EXPECT_EQ(readBytes(pty.master, 2 * RESET_AND_SHOW.size()), twice(RESET_AND_SHOW));
+    EXPECT_EQ(moreBytes(pty.master), "");
+}
+
+// In the game's mode a key is there without Enter and is not echoed.
+TEST_F(TerminalMode, KeysArriveAtOnceAndUnseen) {
+    initState();
+    STATE.running = 1;
+    onTerminal(pty.slave, tui_init);
+    ASSERT_EQ(write(pty.master, "wasd", 4), 4);
+    ASSERT_TRUE(readableWithin(pty.slave, 2000));
+    onTerminal(pty.slave, [] {
+        pollInput();
+        pollInput(); // nothing is waiting now: returns at once
+        tui_restore();
+    });
+    EXPECT_TRUE(STATE.keys[uint8_t('W')] && STATE.keys[uint8_t('A')] && STATE.keys[uint8_t('S')] &&
+                STATE.keys[uint8_t('D')]);
+    EXPECT_EQ(STATE.running, 1);
+    EXPECT_EQ(readBytes(pty.master, HIDE_AND_CLEAR.size() + RESET_AND_SHOW.size()),
+              std::string(HIDE_AND_CLEAR) + std::string(RESET_AND_SHOW));
+    EXPECT_EQ(moreBytes(pty.master), "");
+}
+
+// Started with input from a pipe there are no attributes to save, so none may
+// be written back, even onto a terminal that standard input has become since.
+TEST_F(TerminalMode, RestoreWritesNoAttributesItNeverRead) {
+    Pipe input;
+    {
+        Redirect in(STDIN_FILENO, input.readEnd), out(STDOUT_FILENO, pty.slave);
+        tui_init();
+    }
+    EXPECT_TRUE(sameAttributes(attributesOf(pty.slave), original));
+    termios own = original;
+    own.c_cc[VTIME] = 7;
+    own.c_lflag &= tcflag_t(~ECHOK);
+    ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &own), 0);
+    onTerminal(pty.slave, tui_restore);
+    EXPECT_TRUE(sameAttributes(attributesOf(pty.slave), own));
+    EXPECT_EQ(readBytes(pty.master, HIDE_AND_CLEAR.size() + RESET_AND_SHOW.size()),
+              std::string(HIDE_AND_CLEAR) + std::string(RESET_AND_SHOW));
+}
+
+// ---- Signals, with the game in a child process ------------------------------
+
+enum class Session { ownGroup, controllingTerminal };
+
+// A child that takes the pty's slave as its terminal, writes one byte to
+// `ready` once it has the terminal, waits for a byte on `proceed` and then
+// ends normally. Its own process group, or a session of its own with the pty
+// as its controlling terminal, so that the pty's Ctrl-C reaches it.
+class GameChild : public TerminalMode {
+  protected:
+    void start(Session session) {
+        fflush(stdout);
+        pid = fork();
+        if (pid == 0) runChild(session);
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(readBytes(ready.readEnd, 1), "r");
+        ASSERT_EQ(readBytes(pty.master, HIDE_AND_CLEAR.size()), HIDE_AND_CLEAR);
+        ASSERT_TRUE(sameAttributes(attributesOf(pty.slave), gameModeOf(original)));
+    }
+    void finish() {
+        ASSERT_EQ(write(proceed.writeEnd, "g", 1), 1);
+        int status = waitForChild(pid, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    void expectGivenBack() {
+        EXPECT_TRUE(sameAttributes(attributesOf(pty.slave), original));
+        EXPECT_EQ(readBytes(pty.master, RESET_AND_SHOW.size()), RESET_AND_SHOW);
+    }
+    void TearDown() override {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        TerminalMode::TearDown();
+    }
+
+    [[noreturn]] virtual void runChild(Session session) {
+        if (session == Session::controllingTerminal) {
+            setsid();
+            ioctl(pty.slave, TIOCSCTTY, 0);
+        } else {
+            setpgid(0, 0);
+        }
+        rlimit noCore = {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore); // SIGQUIT would dump one
+        dup2(pty.slave, STDIN_FILENO);
+        dup2(pty.slave, STDOUT_FILENO);
+        tui_init();
+        afterInit();
+        char byte;
+        while (read(proceed.readEnd, &byte, 1) < 0 && errno == EINTR) {}
+        tui_restore();
+        _exit(0);
+    }
+    virtual void afterInit() { (void)!write(ready.writeEnd, "r", 1); }
+
+    pid_t pid = -1;
+    Pipe ready, proceed;
+};
+
+TEST_F(GameChild, EndingSignalsGiveTheTerminalBackAndEndTheGameAsTheyWould) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(sig));
+        start(Session::ownGroup);
+        ASSERT_EQ(kill(pid, sig), 0);
+        int status = waitForChild(pid, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        expectGivenBack();
+        EXPECT_EQ(moreBytes(pty.master), "");
+        ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &original), 0);
+    }
+}
+
+// The terminal's own interrupt key still works in the game's mode.
+TEST_F(GameChild, CtrlCOnTheTerminalEndsTheGame) {
+    start(Session::controllingTerminal);
+    ASSERT_EQ(write(pty.master, "\x03", 1), 1);
+    int status = waitForChild(pid, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    expectGivenBack();
+}
+
+TEST_F(GameChild, CtrlZGivesTheTerminalBackAndResumingTakesItAgain) {
+    start(Session::ownGroup);
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(kill(pid, SIGTSTP), 0);
+        int status = waitForChild(pid, WUNTRACED);
+        ASSERT_TRUE(WIFSTOPPED(status) && WSTOPSIG(status) == SIGTSTP) << status;
+        expectGivenBack();
+
+        ASSERT_EQ(kill(pid, SIGCONT), 0);
+        EXPECT_EQ(readBytes(pty.master, HIDE_CURSOR.size()), HIDE_CURSOR);
+        EXPECT_TRUE(sameAttributes(attributesOf(pty.slave), gameModeOf(original)));
+    }
+    finish();
+    expectGivenBack();
+    EXPECT_EQ(moreBytes(pty.master), "");
+}
+
+// Once the terminal belongs to another process group in front, the game is a
+// background job: an ending signal leaves the terminal to the one in front.
+class BackgroundGame : public GameChild {
+  protected:
+    void afterInit() override {
+        pid_t front = fork();
+        if (front == 0) { // a shell, say: none of the game's handlers
+            for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT})
+                signal(sig, SIG_DFL);
+            setpgid(0, 0);
+            pause();
+            _exit(0);
+        }
+        setpgid(front, front);
+        tcsetpgrp(STDIN_FILENO, front);
+        (void)!write(ready.writeEnd, "r", 1);
+        (void)!write(ready.writeEnd, &front, sizeof front);
+    }
+};
+
+TEST_F(BackgroundGame, EndingSignalLeavesTheTerminalAlone) {
+    start(Session::controllingTerminal);
+    pid_t front = 0;
+    ASSERT_EQ(read(ready.readEnd, &front, sizeof front), ssize_t(sizeof front));
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    int status = waitForChild(pid, 0);
+    kill(front, SIGKILL);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_TRUE(sameAttributes(attributesOf(pty.slave), gameModeOf(original)));
+    EXPECT_EQ(moreBytes(pty.master), "");
+}
+
+} // namespace
