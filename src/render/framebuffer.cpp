@@ -1,1 +1,155 @@
+// Drawing the game's picture: pixels with alpha, sprites, 5 x 7 text and the
+// pointer's cross, and the whole scene once a frame.
 #include "render/framebuffer.h"
+
+#include "content/font.h"
+#include "content/images.h"
+#include "render/terminal_frame.h"
+
+#include <cmath>
+
+uint8_t FB[FB_WIDTH * FB_HEIGHT * 4];
+
+namespace {
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+constexpr Rgb BACKGROUND = {26, 26, 46};
+constexpr Rgb TEXT_WHITE = {255, 255, 255};
+constexpr Rgb CROSSHAIR_GREEN = {0, 255, 0};
+
+constexpr int32_t GLYPH_COLUMNS = 5, GLYPH_ROWS = 7, GLYPH_ADVANCE = 6;
+constexpr int32_t DEFAULT_TEXT_SCALE = 8;
+constexpr int32_t CROSSHAIR_ARM = 4;
+
+// plotPixel on coordinates that may lie far outside the screen: callers add
+// offsets in 64 bits, so no sum overflows before the clipping.
+void plotAt(int64_t x, int64_t y, int32_t r, int32_t g, int32_t b, int32_t a) {
+    if (x < 0 || x >= fbUsedWidth() || y < 0 || y >= fbUsedHeight()) return;
+    if (a <= 0) return;
+    uint8_t* pixel = &FB[(x + y * fbUsedWidth()) * 4];
+    const int32_t colour[3] = {r, g, b};
+    for (int32_t c = 0; c < 3; c++)
+        pixel[c] = uint8_t(a >= 255 ? colour[c] : (pixel[c] * (255 - a) + colour[c] * a) / 255);
+    pixel[3] = 255;
+}
+
+void plotOpaque(int64_t x, int64_t y, Rgb colour) {
+    plotAt(x, y, colour.r, colour.g, colour.b, 255);
+}
+
+// One lit font pixel: a size x size block of white. Only its part on the
+// screen is visited, so a huge scale costs no more than the screen itself.
+void fillTextBlock(int64_t left, int64_t top, int32_t size) {
+    int64_t x0 = std::max<int64_t>(left, 0), x1 = std::min<int64_t>(left + size, fbUsedWidth());
+    int64_t y0 = std::max<int64_t>(top, 0), y1 = std::min<int64_t>(top + size, fbUsedHeight());
+    for (int64_t y = y0; y < y1; y++)
+        for (int64_t x = x0; x < x1; x++) plotOpaque(x, y, TEXT_WHITE);
+}
+
+// The glyph of a byte; bytes without one are drawn as "?".
+const uint8_t* glyphOf(char c) {
+    uint8_t byte = uint8_t(c);
+    if (byte < 32 || byte > 126) byte = '?';
+    return &FONT5X7[(byte - 32) * GLYPH_ROWS];
+}
+
+void drawGlyph(const uint8_t* rows, int64_t left, int64_t top, int32_t scale) {
+    for (int32_t row = 0; row < GLYPH_ROWS; row++)
+        for (int32_t column = 0; column < GLYPH_COLUMNS; column++)
+            if (rows[row] & (0x10 >> column))
+                fillTextBlock(left + int64_t(column) * scale, top + int64_t(row) * scale, scale);
+}
+
+// A world or screen position as a pixel, truncated toward zero. Positions
+// beyond what an int holds stay at its ends instead of overflowing, and a
+// position that is not a number is drawn nowhere.
+int32_t toPixel(float v) {
+    if (std::isnan(v)) return INT32_MIN;
+    if (v >= 2147483648.0f) return INT32_MAX;
+    if (v < -2147483648.0f) return INT32_MIN;
+    return int32_t(v);
+}
+
+const SceneState* currentSceneSlot() {
+    int32_t scene = STATE.currentScene;
+    return scene >= 0 && scene < MAX_SCENES ? &STATE.scenes[scene] : nullptr;
+}
+
+// Active actors in slot order, each unrotated at its position on screen.
+void drawActors(const SceneState& scene) {
+    int32_t count = std::min(scene.actorCount, MAX_ACTORS);
+    for (int32_t i = 0; i < count; i++) {
+        const Actor& actor = scene.actors[i];
+        if (!actor.active) continue;
+        blitImage(actor.sprite, toPixel(actor.x - STATE.camX), toPixel(actor.y - STATE.camY));
+    }
+}
+
+// The on-screen texts in list order, in screen pixels.
+void drawTexts() {
+    int32_t count = std::min(STATE.textCount, MAX_TEXTS);
+    for (int32_t i = 0; i < count; i++) {
+        const TextItem& item = STATE.texts[i];
+        int32_t scale = item.scale > 0 ? item.scale : DEFAULT_TEXT_SCALE;
+        drawTextFb(item.text, toPixel(item.x), toPixel(item.y), scale);
+    }
+}
+
+} // namespace
+
+void plotPixel(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t a) {
+    plotAt(x, y, r, g, b, a);
+}
+
+void clearFb() {
+    int32_t count = fbUsedWidth() * fbUsedHeight();
+    for (int32_t i = 0; i < count; i++) {
+        uint8_t* pixel = &FB[i * 4];
+        pixel[0] = BACKGROUND.r;
+        pixel[1] = BACKGROUND.g;
+        pixel[2] = BACKGROUND.b;
+        pixel[3] = 255;
+    }
+}
+
+void blitImage(int32_t index, int32_t x, int32_t y) {
+    if (index < 0 || index >= IMAGE_COUNT) return;
+    const ImageDef& image = IMAGES[index];
+    for (int32_t i = 0; i < image.height; i++)
+        for (int32_t j = 0; j < image.width; j++) {
+            const uint8_t* p = &image.pixels[(i * image.width + j) * 4];
+            plotAt(int64_t(x) + j, int64_t(y) + i, p[0], p[1], p[2], p[3]);
+        }
+}
+
+void drawTextFb(const char* text, int32_t x, int32_t y, int32_t scale) {
+    if (scale <= 0) return;
+    int64_t pen = x;
+    for (const char* c = text; *c; c++, pen += int64_t(scale) * GLYPH_ADVANCE)
+        drawGlyph(glyphOf(*c), pen, y, scale);
+}
+
+void drawCrosshair(int32_t x, int32_t y) {
+    for (int32_t i = -CROSSHAIR_ARM; i <= CROSSHAIR_ARM; i++)
+        plotOpaque(int64_t(x) + i, y, CROSSHAIR_GREEN);
+    for (int32_t i = -CROSSHAIR_ARM; i <= CROSSHAIR_ARM; i++)
+        plotOpaque(x, int64_t(y) + i, CROSSHAIR_GREEN);
+}
+
+void drawScene() {
+    const SceneState* scene = currentSceneSlot();
+    if (!scene) return;
+    clearFb();
+    drawActors(*scene);
+    drawTexts();
+    drawCrosshair(STATE.pointerX, STATE.pointerY);
+}
+
+void render() {
+    if (!currentSceneSlot()) return;
+    drawScene();
+    printFrame();
+}

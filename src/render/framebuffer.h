@@ -1,9 +1,22 @@
 // The 320 x 240 RGBA picture and what draws into it.
 #pragma once
 
+#include "world/state.h"
+
+#include <algorithm>
 #include <cstdint>
 
-extern uint8_t FB[320 * 240 * 4];
+constexpr int32_t FB_WIDTH = 320, FB_HEIGHT = 240;
+extern uint8_t FB[FB_WIDTH * FB_HEIGHT * 4];
+
+// The part of FB in use: STATE's fbWidth x fbHeight, never more than FB holds.
+// Pixel (x, y) of it begins at byte (x + y * fbUsedWidth()) * 4.
+inline int32_t fbUsedWidth() {
+    return std::clamp(STATE.fbWidth, 0, FB_WIDTH);
+}
+inline int32_t fbUsedHeight() {
+    return std::clamp(STATE.fbHeight, 0, FB_HEIGHT);
+}
 
 // One pixel, alpha-blended over what is there, dropped outside the screen.
 void plotPixel(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t a);
@@ -15,5 +28,8 @@ void blitImage(int32_t index, int32_t x, int32_t y);
 void drawTextFb(const char* text, int32_t x, int32_t y, int32_t scale);
 // The green pointer cross centred on (x, y).
 void drawCrosshair(int32_t x, int32_t y);
+// Draws the current scene's picture into FB: background, active actors,
+// texts, pointer. Does nothing while no scene is current.
+void drawScene();
 // Draws the current scene, its texts and the pointer, then prints the frame.
 void render();

@@ -2,8 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+// The longest frame there can be: the cursor-home sequence, then 30 rows of
+// 80 two-colour cells with three-digit colour indices and a row end each.
+constexpr int32_t FRAME_BYTES_MAX = 3 + 30 * (80 * 25 + 5);
 
 // The xterm 256-colour palette index for an RGB colour.
 int32_t to256(int32_t r, int32_t g, int32_t b);
+// Encodes FB as one terminal frame into a static buffer and returns its
+// bytes; they stay valid until the next call.
+std::string_view encodeFrame();
 // Writes the whole frame to standard output in one write, then flushes.
 void printFrame();
