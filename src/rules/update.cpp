@@ -1,1 +1,89 @@
 #include "rules/update.h"
+
+#include "content/zephyr_outpost_pack.h"
+#include "rules/events.h"
+
+namespace {
+
+// "scene started" reaches the scene's rules once after each reset.
+void startScene(int32_t s) {
+    if (STATE.scenes[s].started == 1) return;
+    STATE.scenes[s].started = 1;
+    fireSceneEvent(s, EVENT_SCENE_STARTED);
+}
+
+bool takesPart(const Actor& a) {
+    return a.active == 1 && a.tmpl && a.tmpl->collides == 1;
+}
+
+// Every overlapping pair of colliding actors, (lower slot, higher slot), in
+// (i, j) order, up to MAX_PAIRS.
+void collectPairs(SceneState& scene) {
+    scene.pairCount = 0;
+    for (int32_t i = 0; i < scene.actorCount && scene.pairCount < MAX_PAIRS; i++) {
+        Actor* a = &scene.actors[i];
+        if (!takesPart(*a)) continue;
+        for (int32_t j = i + 1; j < scene.actorCount && scene.pairCount < MAX_PAIRS; j++) {
+            Actor* b = &scene.actors[j];
+            if (takesPart(*b) && checkCollision(a, b)) scene.pairs[scene.pairCount++] = {a, b};
+        }
+    }
+}
+
+// A running timer that reaches 0 stops there and fires for this update.
+void countDownTimers(SceneState& scene, float dt) {
+    for (int32_t j = 0; j < scene.timerCount; j++) {
+        Timer& t = scene.timers[j];
+        if (!(t.remaining > 0)) continue;
+        t.remaining -= dt;
+        if (t.remaining <= 0) {
+            t.remaining = 0;
+            t.fired = 1;
+        }
+    }
+}
+
+// The count is read again before every step: actors that the rules create
+// get their turn in the same pass, and ones they remove are skipped.
+void updateActors(SceneState& scene) {
+    for (int32_t j = 0; j < scene.actorCount; j++)
+        if (scene.actors[j].active == 1) fireActorEvent(&scene.actors[j], EVENT_SCENE_UPDATE);
+}
+
+// The camera covers a share of the way to where it should stand for the
+// target, whatever scene the target's slot belongs to.
+void followCamera() {
+    const Actor* target = STATE.followTarget;
+    if (!target) return;
+    float k = STATE.followLerp > 0 ? STATE.followLerp : 0.1f;
+    STATE.camX = (STATE.followOffsetX + (target->x - STATE.camX)) * k + STATE.camX;
+    STATE.camY = (STATE.followOffsetY + (target->y - STATE.camY)) * k + STATE.camY;
+}
+
+void clearFrameFlags(SceneState& scene) {
+    for (int32_t j = 0; j < scene.timerCount; j++) scene.timers[j].fired = 0;
+    STATE.clicked = 0;
+}
+
+} // namespace
+
+// The scene current at the start is the one updated to the end, even when a
+// rule moves the game to another scene; that one starts in the next frame.
+void update(float dt) {
+    int32_t s = STATE.currentScene;
+    if (s < 0 || s >= MAX_SCENES) return;
+    SceneState& scene = STATE.scenes[s];
+    startScene(s);
+    collectPairs(scene);
+    countDownTimers(scene, dt);
+    fireSceneEvent(s, EVENT_SCENE_UPDATE);
+    updateActors(scene);
+    followCamera();
+    clearFrameFlags(scene);
+}
+
+bool checkCollision(const Actor* a, const Actor* b) {
+    if (a->active != 1 || b->active != 1) return false;
+    return a->x < b->x + float(b->w) && b->x < a->x + float(a->w) && a->y < b->y + float(b->h) &&
+           b->y < a->y + float(a->h);
+}

@@ -247,7 +247,7 @@ TEST_F(SceneCommands, ResetSceneResetsBuildsEntersAndEmptiesTheTexts) {
 // ---- remove self ------------------------------------------------------------
 
 TEST_F(LevelInPlay, RemoveSelfClearsTheActorAndRunsItsRemovedRules) {
-    STATE.keys['W'] = 1; // the Player's "key down w" rule holds in any event
+    STATE.keys[uint8_t('W')] = 1; // the Player's "key down w" rule holds in any event
     Actor& player = levelActor(PLAYER);
     execActionText("remove self", &player);
     EXPECT_EQ(player.active, 0);

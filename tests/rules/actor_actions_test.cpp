@@ -217,7 +217,7 @@ TEST_F(ActorActions, AFullActorTableCreatesNothingAndFiresNothing) {
 
 TEST_F(ActorActions, RemoveClearsEveryActiveMatchAndFiresOnceForEach) {
     Actor& second = created("create actor Player 10 10");
-    STATE.keys['W'] = 1; // the Player's rules move it in any event
+    STATE.keys[uint8_t('W')] = 1; // the Player's rules move it in any event
     execActionText("remove actor Player", nullptr);
     EXPECT_EQ(player().active, 0);
     EXPECT_EQ(second.active, 0);
@@ -229,7 +229,7 @@ TEST_F(ActorActions, RemoveClearsEveryActiveMatchAndFiresOnceForEach) {
 }
 
 TEST_F(ActorActions, HiddenAndVisibleSwitchEveryMatchWithoutAnEvent) {
-    STATE.keys['W'] = 1;
+    STATE.keys[uint8_t('W')] = 1;
     execActionText("set actor hidden Player", nullptr);
     EXPECT_EQ(player().active, 0);
     execActionText("set actor visible Player", nullptr);

@@ -34,8 +34,8 @@ class ConditionWorld : public ::testing::TestWithParam<CondCase> {
     void SetUp() override {
         startGame();
         enterLevel();
-        STATE.keys['W'] = 1;
-        STATE.keys['A'] = 1;
+        STATE.keys[uint8_t('W')] = 1;
+        STATE.keys[uint8_t('A')] = 1;
         STATE.keys[0xC3] = 1;
         STATE.clicked = 1;
         pointAt(levelActor(FINISH).x + 3, levelActor(FINISH).y + 3);
@@ -72,22 +72,21 @@ INSTANTIATE_TEST_SUITE_P(EventForms, ConditionWorld,
                                            CondCase{"every frame ", UPDATE, NONE, false},
                                            CondCase{"Scene update", UPDATE, NONE, false}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, ConditionWorld,
-    ::testing::Values(CondCase{"key down w", UPDATE, NONE, true},
-                      CondCase{"key down W", UPDATE, NONE, true},
-                      CondCase{"key down Wide", UPDATE, NONE, true},
-                      CondCase{"key down s", UPDATE, NONE, false},
-                      // only the first byte counts: the arrow names test A
-                      CondCase{"key down ArrowDown", UPDATE, NONE, true},
-                      CondCase{"key down d", UPDATE, NONE, false},
-                      // any event, as long as the key is down
-                      CondCase{"key down w", REMOVED, PLAYER, true},
-                      CondCase{"key down \xC3\xA9", UPDATE, NONE, true},
-                      CondCase{"key down ", UPDATE, NONE, false},
-                      CondCase{"key down", UPDATE, NONE, false},
-                      CondCase{"key pressed w", UPDATE, NONE, false},
-                      CondCase{"key released w", UPDATE, NONE, false}));
+INSTANTIATE_TEST_SUITE_P(Keys, ConditionWorld,
+                         ::testing::Values(CondCase{"key down w", UPDATE, NONE, true},
+                                           CondCase{"key down W", UPDATE, NONE, true},
+                                           CondCase{"key down Wide", UPDATE, NONE, true},
+                                           CondCase{"key down s", UPDATE, NONE, false},
+                                           // only the first byte counts: the arrow names test A
+                                           CondCase{"key down ArrowDown", UPDATE, NONE, true},
+                                           CondCase{"key down d", UPDATE, NONE, false},
+                                           // any event, as long as the key is down
+                                           CondCase{"key down w", REMOVED, PLAYER, true},
+                                           CondCase{"key down \xC3\xA9", UPDATE, NONE, true},
+                                           CondCase{"key down ", UPDATE, NONE, false},
+                                           CondCase{"key down", UPDATE, NONE, false},
+                                           CondCase{"key pressed w", UPDATE, NONE, false},
+                                           CondCase{"key released w", UPDATE, NONE, false}));
 
 INSTANTIATE_TEST_SUITE_P(
     Variables, ConditionWorld,
@@ -184,7 +183,7 @@ TEST_F(Conditions, ATimerNameIsCutToSixtyThreeBytes) {
 
 TEST_F(Conditions, ByRuleNumberUseTheRuleTable) {
     STATE.clicked = 1;
-    EXPECT_TRUE(evalCond(11, UPDATE, nullptr));  // "mouse clicked"
+    EXPECT_TRUE(evalCond(11, UPDATE, nullptr));   // "mouse clicked"
     EXPECT_FALSE(evalCond(12, STARTED, nullptr)); // "every frame"
     EXPECT_FALSE(evalCond(-1, UPDATE, nullptr));
     EXPECT_FALSE(evalCond(RULE_COUNT, UPDATE, nullptr));
@@ -211,16 +210,13 @@ TEST_P(ClickOnStart, HitsTheBoxWithItsEdges) {
     EXPECT_EQ(evalCondText("mouse clicked on Start", UPDATE, nullptr), c.hits);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, ClickOnStart,
-                         ::testing::Values(ClickCase{0, 120, 150, true},
-                                           ClickCase{0, 136, 166, true},
-                                           ClickCase{0, 128, 166, true},
-                                           ClickCase{0, 137, 150, false},
-                                           ClickCase{0, 119, 158, false},
-                                           ClickCase{0, 128, 149, false},
-                                           ClickCase{0, 128, 167, false},
-                                           ClickCase{10, 110, 150, true},
-                                           ClickCase{10, 127, 150, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Edges, ClickOnStart,
+    ::testing::Values(ClickCase{0, 120, 150, true}, ClickCase{0, 136, 166, true},
+                      ClickCase{0, 128, 166, true}, ClickCase{0, 137, 150, false},
+                      ClickCase{0, 119, 158, false}, ClickCase{0, 128, 149, false},
+                      ClickCase{0, 128, 167, false}, ClickCase{10, 110, 150, true},
+                      ClickCase{10, 127, 150, false}));
 
 TEST_F(ClickOnStart, NeedsAClickAndAnActiveButton) {
     STATE.pointerX = 125;

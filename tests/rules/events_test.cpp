@@ -1,0 +1,135 @@
+#include "game_world.h"
+#include "rules/actions.h"
+#include "rules/events.h"
+#include "world/vars.h"
+
+using namespace game;
+
+namespace {
+
+class Dispatch : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        startGame();
+        enterLevel();
+        STATE.keys[uint8_t('W')] = 1; // every Level Player walk moves it up by 4
+    }
+    Actor& player() { return levelActor(PLAYER); }
+};
+
+TEST_F(Dispatch, AnActorRunsTheListOfItsOwnTemplate) {
+    fireActorEvent(&player(), EVENT_SCENE_UPDATE);
+    EXPECT_EQ(player().y, 116.0f);
+    // Scene 0's Player bears the same name but has no rules.
+    Actor& mainPlayer = actor(MAIN, 0);
+    mainPlayer.tmpl = &S0_TEMPLATES[0];
+    fireActorEvent(&mainPlayer, EVENT_SCENE_UPDATE);
+    EXPECT_EQ(mainPlayer.y, 120.0f);
+}
+
+TEST_F(Dispatch, ActorEventsWithoutRulesToRunDoNothing) {
+    Template foreign = S2_TEMPLATES[0]; // a copy: not one of the content's
+    Actor stranger = player();
+    stranger.tmpl = &foreign;
+    Actor noTemplate = player();
+    noTemplate.tmpl = nullptr;
+    const State& before = snapshot();
+    fireActorEvent(nullptr, EVENT_SCENE_UPDATE);
+    fireActorEvent(&noTemplate, EVENT_SCENE_UPDATE);
+    fireActorEvent(&stranger, EVENT_SCENE_UPDATE);
+    EXPECT_TRUE(unchangedSince(before));
+    EXPECT_EQ(stranger.y, 120.0f);
+}
+
+TEST_F(Dispatch, AnInactiveActorStillReceivesItsEvent) {
+    player().active = 0;
+    fireActorEvent(&player(), EVENT_ACTOR_REMOVED);
+    EXPECT_EQ(player().y, 116.0f);
+}
+
+TEST_F(Dispatch, SceneEventsRunOnlyTheListsOfScenesZeroToThree) {
+    const State& before = snapshot();
+    for (int32_t scene : {-1, 0, 4, 15, 16}) fireSceneEvent(scene, EVENT_SCENE_STARTED);
+    EXPECT_TRUE(unchangedSince(before));
+    fireSceneEvent(MENU, EVENT_SCENE_STARTED);
+    EXPECT_EQ(textOf("Title"), "Zephyr Outpost");
+}
+
+TEST_F(Dispatch, EventsReachOnlyTheListsThatAnswerThem) {
+    // The Level's scene rules do not answer "actor created", nor does a
+    // template answer "scene started".
+    fireSceneEvent(LEVEL, EVENT_ACTOR_CREATED);
+    EXPECT_EQ(STATE.textCount, 0);
+    STATE.keys[uint8_t('W')] = 0;
+    STATE.pointerX = 0;
+    Actor& bullet = player();
+    bullet.tmpl = &S2_TEMPLATES[2];
+    fireActorEvent(&bullet, EVENT_SCENE_STARTED);
+    EXPECT_EQ(bullet.angle, 0.0f);
+    EXPECT_EQ(bullet.x, 160.0f);
+}
+
+TEST_F(Dispatch, EachConditionSeesTheEffectsOfTheRulesBeforeIt) {
+    // An enemy hit by a bullet: rule 24 removes it, rule 25 still holds (the
+    // pair stays) and counts it, and rule 31 then sees the count reach 0.
+    scene(LEVEL).vars[0].value = 1;
+    Actor& enemy = levelActor(ENEMY1);
+    execActionText("create actor Bullet 160 24", nullptr);
+    scene(LEVEL).pairs[0] = {&enemy, &levelActor(FIRST_FREE)};
+    scene(LEVEL).pairCount = 1;
+    const int32_t rules[] = {24, 25, 31};
+    processActions(rules, 3, EVENT_SCENE_UPDATE, &enemy);
+    EXPECT_EQ(enemy.active, 0);
+    EXPECT_EQ(getVar("enemiesLeft", LEVEL), 0.0f);
+    EXPECT_EQ(STATE.currentScene, WIN);
+}
+
+TEST_F(Dispatch, TheWalkGoesOnInTheSceneAnActionMovedTo) {
+    // Rule 31 goes to Win, which empties the texts; rule 30 then finds no
+    // ECount and adds a new one at the origin.
+    execActionText("show text ECount at 8 4 1 x", nullptr);
+    scene(LEVEL).vars[0].value = 0;
+    const int32_t rules[] = {31, 30};
+    processActions(rules, 2, EVENT_SCENE_UPDATE, nullptr);
+    EXPECT_EQ(STATE.currentScene, WIN);
+    ASSERT_NE(text("ECount"), nullptr);
+    EXPECT_EQ(text("ECount")->x, 0.0f);
+    EXPECT_EQ(text("ECount")->scale, 8);
+}
+
+TEST_F(Dispatch, RuleNumbersOutsideTheTableAreSkipped) {
+    const int32_t rules[] = {-1, RULE_COUNT, 3};
+    processActions(rules, 3, EVENT_SCENE_UPDATE, &player());
+    EXPECT_EQ(player().y, 116.0f);
+}
+
+// The Player's click rule creates a Bullet, whose "actor created" rule turns
+// it toward the pointer: two nested walks. EVENT_DEPTH stands for the walks
+// already under way around them.
+struct DepthCase {
+    int32_t depthBefore;
+    bool playerRuns, bulletRuns;
+};
+
+class NestingBound : public Dispatch, public ::testing::WithParamInterface<DepthCase> {};
+
+TEST_P(NestingBound, StopsDispatchingAtSixtyFourWalks) {
+    STATE.clicked = 1;
+    STATE.pointerX = 0;
+    STATE.pointerY = 0;
+    EVENT_DEPTH = GetParam().depthBefore;
+    fireActorEvent(&player(), EVENT_SCENE_UPDATE);
+    EXPECT_EQ(EVENT_DEPTH, GetParam().depthBefore);
+    EXPECT_EQ(player().y != 120.0f, GetParam().playerRuns);
+    bool bulletExists = scene(LEVEL).actorCount == 9;
+    EXPECT_EQ(bulletExists, GetParam().playerRuns);
+    EXPECT_EQ(bulletExists && levelActor(FIRST_FREE).angle != 0.0f, GetParam().bulletRuns);
+    EVENT_DEPTH = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, NestingBound,
+                         ::testing::Values(DepthCase{0, true, true}, DepthCase{62, true, true},
+                                           DepthCase{63, true, false},
+                                           DepthCase{64, false, false}));
+
+} // namespace

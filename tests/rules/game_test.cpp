@@ -1,0 +1,177 @@
+// Whole games, played headless through STATE and update the way the frame
+// loop and the input poll drive them.
+#include "game_world.h"
+#include "world/vars.h"
+
+#include <cmath>
+
+using namespace game;
+
+namespace {
+
+class Game : public ::testing::Test {
+  protected:
+    void SetUp() override { startGame(); }
+
+    // Moves the pointer onto the Start button and clicks, then lets the Level
+    // run its first frame.
+    void startLevel() {
+        frame();
+        STATE.pointerX = 128;
+        STATE.pointerY = 158;
+        frame({.click = true});
+        frame();
+    }
+    Actor& player() { return levelActor(PLAYER); }
+    float enemiesLeft() { return getVar("enemiesLeft", LEVEL); }
+
+    // Aims at the nearest active enemy and clicks every fifth frame, until
+    // the game leaves the Level or `frames` frames have passed.
+    void shootEnemies(int32_t frames) {
+        for (int32_t n = 0; n < frames && STATE.currentScene == LEVEL; n++) {
+            const Actor* nearest = nullptr;
+            float best = INFINITY;
+            for (int32_t slot = ENEMY1; slot < FINISH; slot++) {
+                const Actor& e = levelActor(slot);
+                float d = std::hypot(e.x - player().x, e.y - player().y);
+                if (e.active == 1 && d < best) nearest = &e, best = d;
+            }
+            if (nearest) pointAt(nearest->x, nearest->y);
+            frame({.click = n % 5 == 0});
+        }
+    }
+};
+
+TEST_F(Game, TheMenusFirstFrameShowsItsTexts) {
+    frame();
+    ASSERT_EQ(STATE.textCount, 2);
+    EXPECT_EQ(textOf("Title"), "Zephyr Outpost");
+    EXPECT_EQ(text("Title")->x, 100.0f);
+    EXPECT_EQ(text("Title")->y, 50.0f);
+    EXPECT_EQ(text("Title")->scale, 2);
+    EXPECT_EQ(textOf("Hint"), "CLICK THE BUTTON TO PLAY");
+    EXPECT_EQ(text("Hint")->scale, 1);
+}
+
+TEST_F(Game, AClickBesideTheButtonStaysInTheMenu) {
+    frame();
+    STATE.pointerX = 160;
+    frame({.click = true});
+    EXPECT_EQ(STATE.currentScene, MENU);
+    EXPECT_EQ(STATE.textCount, 2);
+}
+
+TEST_F(Game, AClickOnTheButtonStartsTheLevel) {
+    startLevel();
+    EXPECT_EQ(STATE.currentScene, LEVEL);
+    ASSERT_EQ(STATE.textCount, 1);
+    EXPECT_EQ(textOf("ECount"), "ENEMIES LEFT: 5");
+    EXPECT_EQ(scene(LEVEL).actorCount, 8) << "no bullet before the first shot";
+}
+
+TEST_F(Game, WASDWalkThePlayerAndTheGunStaysOnIt) {
+    startLevel();
+    struct Step {
+        const char* keys;
+        float dx, dy;
+    };
+    for (Step step : {Step{"w", 0, -4}, Step{"s", 0, 4}, Step{"a", -4, 0}, Step{"d", 4, 0},
+                      Step{"", 0, 0}, Step{"wd", 4, -4}}) {
+        float x = player().x, y = player().y;
+        frame({.keys = step.keys});
+        EXPECT_EQ(player().x, x + step.dx) << "keys \"" << step.keys << '"';
+        EXPECT_EQ(player().y, y + step.dy) << "keys \"" << step.keys << '"';
+        EXPECT_EQ(levelActor(GUN).x, player().x);
+        EXPECT_EQ(levelActor(GUN).y, player().y);
+    }
+}
+
+TEST_F(Game, TheCameraFollowsThePlayer) {
+    startLevel();
+    for (int i = 0; i < 10; i++) frame({.keys = "d"});
+    EXPECT_GT(STATE.camX, 0.0f);
+    EXPECT_LT(STATE.camX, player().x - 160);
+    for (int i = 0; i < 200; i++) frame();
+    EXPECT_NEAR(STATE.camX, player().x - 160, 0.01);
+}
+
+TEST_F(Game, ABulletFiredAtAnEnemyRemovesItAndTheCounterFalls) {
+    startLevel();
+    const Actor& enemy = levelActor(ENEMY1); // straight above the player
+    pointAt(enemy.x, enemy.y);
+    frame({.click = true});
+    ASSERT_EQ(scene(LEVEL).actorCount, 9);
+    const Actor& bullet = levelActor(FIRST_FREE);
+    for (int i = 0; i < 30 && enemy.active; i++) frame();
+    EXPECT_EQ(enemy.active, 0);
+    EXPECT_EQ(bullet.active, 0);
+    EXPECT_EQ(enemiesLeft(), 4.0f);
+    frame();
+    EXPECT_EQ(textOf("ECount"), "ENEMIES LEFT: 4");
+}
+
+TEST_F(Game, AnEnemyTouchingThePlayerResetsTheLevel) {
+    startLevel();
+    frame({.keys = "a"});
+    frame({.click = true});
+    scene(LEVEL).vars[0].value = 3;
+    Actor& enemy = levelActor(ENEMY2);
+    enemy.x = player().x + 10;
+    enemy.y = player().y;
+    frame();
+    EXPECT_EQ(STATE.currentScene, LEVEL);
+    EXPECT_EQ(scene(LEVEL).actorCount, 8) << "the bullet is gone";
+    EXPECT_EQ(player().x, 160.0f);
+    EXPECT_EQ(enemy.x, 251.0f);
+    EXPECT_EQ(enemiesLeft(), 5.0f);
+    EXPECT_EQ(STATE.textCount, 0);
+    frame();
+    EXPECT_EQ(textOf("ECount"), "ENEMIES LEFT: 5") << "the Level started over";
+}
+
+TEST_F(Game, TouchingTheFinishBlockWins) {
+    startLevel();
+    player().x = 252;
+    for (int i = 0; i < 3 && STATE.currentScene == LEVEL; i++) frame({.keys = "d"});
+    EXPECT_EQ(STATE.currentScene, WIN);
+    frame();
+    EXPECT_EQ(textOf("WinTitle"), "YOU WIN!");
+    EXPECT_EQ(text("WinTitle")->scale, 2);
+    EXPECT_EQ(textOf("RestartHint"), "CLICK TO PLAY AGAIN");
+    EXPECT_EQ(STATE.textCount, 2);
+}
+
+TEST_F(Game, ShootingAllFiveWins) {
+    startLevel();
+    shootEnemies(600);
+    EXPECT_EQ(STATE.currentScene, WIN);
+    EXPECT_EQ(enemiesLeft(), 0.0f);
+    frame();
+    EXPECT_EQ(textOf("WinTitle"), "YOU WIN!");
+}
+
+TEST_F(Game, AClickOnTheWinScreenPlaysAgain) {
+    startLevel();
+    player().x = 262;
+    frame();
+    ASSERT_EQ(STATE.currentScene, WIN);
+    frame();
+    frame({.click = true});
+    EXPECT_EQ(STATE.currentScene, LEVEL);
+    EXPECT_EQ(player().x, 160.0f);
+    EXPECT_EQ(STATE.textCount, 0);
+    frame();
+    EXPECT_EQ(textOf("ECount"), "ENEMIES LEFT: 5");
+
+    // A second win: the Win scene does not start again, so it shows no text,
+    // and a click still plays again.
+    player().x = 262;
+    frame();
+    ASSERT_EQ(STATE.currentScene, WIN);
+    frame();
+    EXPECT_EQ(STATE.textCount, 0);
+    frame({.click = true});
+    EXPECT_EQ(STATE.currentScene, LEVEL);
+}
+
+} // namespace
