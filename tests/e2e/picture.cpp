@@ -1,0 +1,120 @@
+#include "e2e/picture.h"
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+
+namespace e2e {
+
+std::vector<CellColours> startButton() {
+    std::vector<CellColours> cells;
+    for (int col = 30; col <= 33; col++) {
+        cells.push_back({18, col, BACKGROUND, 71});
+        cells.push_back({19, col, BUTTON, BUTTON});
+        cells.push_back({20, col, BUTTON, 71});
+    }
+    return cells;
+}
+
+std::vector<CellColours> finishBlock() {
+    std::vector<CellColours> cells;
+    for (int row = 15; row <= 16; row++)
+        for (int col = 70; col <= 73; col++) cells.push_back({row, col, FINISH, FINISH});
+    return cells;
+}
+
+std::vector<CellColours> crosshairAt(int x, int y) {
+    int row = y / 8, col = x / 4;
+    return {
+        {row - 1, col, BACKGROUND, 29}, // the upper arm: 4 pixels in the lower half
+        {row, col - 1, 29, BACKGROUND}, // the left arm: 4 pixels
+        {row, col, 28, 23},             // the centre column: 4 across and 3 up, then 1 down
+        {row, col + 1, 23, BACKGROUND}, // the right arm's last pixel
+    };
+}
+
+std::vector<CellColours> cellBlock(int row, int col, const std::vector<std::string>& rows) {
+    std::vector<CellColours> cells;
+    for (size_t i = 0; i < rows.size(); i++) {
+        std::istringstream in(rows[i]);
+        std::string pair;
+        for (int j = 0; in >> pair; j++) {
+            int upper = 0, lower = 0;
+            std::sscanf(pair.c_str(), "%d/%d", &upper, &lower);
+            cells.push_back({row + int(i), col + j, upper, lower});
+        }
+    }
+    return cells;
+}
+
+::testing::AssertionResult screenShows(const Screen& screen, const std::vector<CellColours>& cells,
+                                       const std::vector<Box>& ignored) {
+    std::map<std::pair<int, int>, std::pair<int, int>> expected;
+    for (const CellColours& cell : cells) expected[{cell.row, cell.col}] = {cell.upper, cell.lower};
+    std::string wrong;
+    int faults = 0;
+    for (int row = 0; row < 30; row++) {
+        for (int col = 0; col < 80; col++) {
+            bool skip = false;
+            for (const Box& box : ignored) skip = skip || box.contains(row, col);
+            if (skip) continue;
+            auto found = expected.find({row, col});
+            std::pair<int, int> want = found == expected.end()
+                                           ? std::pair<int, int>{BACKGROUND, BACKGROUND}
+                                           : found->second;
+            std::pair<int, int> got{screen.at(row, col).upper(), screen.at(row, col).lower()};
+            if (got == want) continue;
+            if (++faults <= 12)
+                wrong += "  cell (" + std::to_string(row) + ", " + std::to_string(col) +
+                         "): want " + std::to_string(want.first) + "/" +
+                         std::to_string(want.second) + ", shows " + std::to_string(got.first) +
+                         "/" + std::to_string(got.second) + "\n";
+        }
+    }
+    if (faults == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << faults << " cells differ:\n"
+                                         << wrong << "screen:\n"
+                                         << screen.describe();
+}
+
+::testing::AssertionResult cellsShow(const Screen& screen, const std::vector<CellColours>& cells) {
+    std::string wrong;
+    for (const CellColours& cell : cells) {
+        const Cell& got = screen.at(cell.row, cell.col);
+        if (got.upper() == cell.upper && got.lower() == cell.lower) continue;
+        wrong += "  cell (" + std::to_string(cell.row) + ", " + std::to_string(cell.col) +
+                 "): want " + std::to_string(cell.upper) + "/" + std::to_string(cell.lower) +
+                 ", shows " + std::to_string(got.upper()) + "/" + std::to_string(got.lower()) +
+                 "\n";
+    }
+    if (wrong.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "cells differ:\n"
+                                         << wrong << "screen:\n"
+                                         << screen.describe();
+}
+
+bool showsColour(const Screen& screen, int colour) {
+    for (int row = 0; row < 30; row++)
+        for (int col = 0; col < 80; col++)
+            if (screen.at(row, col).upper() == colour || screen.at(row, col).lower() == colour)
+                return true;
+    return false;
+}
+
+bool drawnIn(const Screen& screen, const Box& box) {
+    for (int row = box.row0; row <= box.row1; row++)
+        for (int col = box.col0; col <= box.col1; col++)
+            if (screen.at(row, col).upper() != BACKGROUND ||
+                screen.at(row, col).lower() != BACKGROUND)
+                return true;
+    return false;
+}
+
+std::vector<CellColours> joined(std::initializer_list<std::vector<CellColours>> parts) {
+    std::vector<CellColours> all;
+    for (const std::vector<CellColours>& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+} // namespace e2e

@@ -1,0 +1,80 @@
+// What the game's picture looks like as terminal cells, worked out by hand.
+//
+// A cell stands for 4 x 8 pixels: its upper half averages pixel rows 8r..8r+3
+// of columns 4c..4c+3, its lower half rows 8r+4..8r+7. The average goes
+// through the 256-colour rule: all channels above 240 give 231; a spread
+// above 7 gives 16 + 36R + 6G + B with each level (v * 5 + 127) / 255;
+// otherwise the grey ramp 232 + average / 10 (16 for an average up to 7).
+#pragma once
+
+#include "e2e/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+constexpr int BACKGROUND = 59; // (26, 26, 46): levels 1, 1, 1
+constexpr int BUTTON = 84;     // (51, 255, 102): levels 1, 5, 2
+constexpr int FINISH = 87;     // (51, 255, 255): levels 1, 5, 5
+
+struct CellColours {
+    int row, col, upper, lower;
+};
+
+// A rectangle of cells, both corners included.
+struct Box {
+    int row0, col0, row1, col1;
+    bool contains(int row, int col) const {
+        return row >= row0 && row <= row1 && col >= col0 && col <= col1;
+    }
+};
+
+// The menu's texts, as the cells their glyph boxes touch: the title at
+// (100, 50) in scale 2 (14 glyphs of 12 x 14 pixels), the hint at (90, 110)
+// in scale 1 (24 glyphs of 6 x 7). The font's shapes are not pinned down,
+// only where they may draw.
+constexpr Box MENU_TITLE{6, 25, 7, 66};
+constexpr Box MENU_HINT{13, 22, 14, 58};
+// The level's counter "ENEMIES LEFT: 5" at (8, 4) in scale 1.
+constexpr Box LEVEL_COUNTER{0, 2, 1, 24};
+
+// The Start button, 16 x 16 at (120, 150): columns 30..33. Its top two pixel
+// rows fill half of row 18's lower half and its last two half of row 20's
+// lower half: (38, 140, 74) gives levels 1, 3, 1, that is 71.
+std::vector<CellColours> startButton();
+
+// The finish block, 16 x 16 at (280, 120): rows 15 and 16, columns 70..73.
+std::vector<CellColours> finishBlock();
+
+// The crosshair (9 green pixels across, 9 down) centred on a pointer whose x
+// is a multiple of 4 and y of 8, away from the edges. In a half of 16 pixels
+// 4 green ones average (19, 83, 34) = 29, 7 green (14, 126, 25) = 28 and one
+// green (24, 40, 43) = 23.
+std::vector<CellColours> crosshairAt(int x, int y);
+
+// Cells given as rows of "upper/lower" pairs, the first at (row, col).
+std::vector<CellColours> cellBlock(int row, int col, const std::vector<std::string>& rows);
+
+// Holds when every listed cell shows its colours and every other cell shows
+// the background; cells inside an ignored box may show anything (a listed
+// cell there too).
+::testing::AssertionResult screenShows(const Screen& screen, const std::vector<CellColours>& cells,
+                                       const std::vector<Box>& ignored = {});
+
+// Holds when every listed cell shows its colours, whatever the others show.
+::testing::AssertionResult cellsShow(const Screen& screen, const std::vector<CellColours>& cells);
+
+// Holds when some half of some cell shows the colour.
+bool showsColour(const Screen& screen, int colour);
+
+// Holds when some cell inside the box is not plain background: something is
+// drawn there.
+bool drawnIn(const Screen& screen, const Box& box);
+
+// The cells of several pictures together.
+std::vector<CellColours> joined(std::initializer_list<std::vector<CellColours>> parts);
+
+} // namespace e2e

@@ -1,0 +1,86 @@
+// Every way the game ends gives the terminal back as it was: echo and line
+// editing on, the cursor shown, colours reset.
+#include "e2e/harness.h"
+#include "e2e/picture.h"
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+// How the game is ended: a key typed into the terminal (Ctrl-C and Ctrl-Backslash
+// become SIGINT and SIGQUIT there), or a signal sent to the game.
+struct Ending {
+    const char* name;
+    std::string keys;
+    int signal;       // sent to the game when there are no keys
+    int endingSignal; // the signal that ends it, 0 when the game itself quits
+};
+
+const Ending ENDINGS[] = {
+    {"q", "q", 0, 0},
+    {"Q", "Q", 0, 0},
+    {"LoneEscape", "\x1b", 0, 0},
+    {"CtrlC", "\x03", 0, SIGINT},
+    {"CtrlBackslash", "\x1c", 0, SIGQUIT},
+    {"Sigterm", "", SIGTERM, SIGTERM},
+    {"Sighup", "", SIGHUP, SIGHUP},
+};
+
+class GameEnd : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(GameEnd, GivesTheTerminalBackAsItWas) {
+    const Ending& ending = GetParam();
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.startWrappedGame());
+    Screen menu =
+        tmux.waitForScreen([](const Screen& s) { return bool(cellsShow(s, startButton())); });
+    ASSERT_TRUE(cellsShow(menu, startButton()));
+    const std::string tty = tmux.paneTty();
+    ASSERT_TRUE(waitUntil([&] {
+        auto modes = terminalModes(tty);
+        return modes && isRaw(*modes);
+    })) << "the game never took the terminal";
+    EXPECT_FALSE(tmux.cursorVisible());
+
+    if (!ending.keys.empty()) {
+        ASSERT_TRUE(tmux.sendBytes(ending.keys));
+    } else {
+        pid_t game = tmux.gamePid();
+        ASSERT_GT(game, 0);
+        ASSERT_EQ(kill(game, ending.signal), 0);
+    }
+    ASSERT_TRUE(waitUntil([&] { return tmux.wrappedStatus().has_value(); }))
+        << "the game did not end";
+
+    int status = *tmux.wrappedStatus();
+    if (ending.endingSignal == 0)
+        EXPECT_EQ(status, 0);
+    else // ended by its signal, as the shell sees it, or a clean exit after it
+        EXPECT_TRUE(status == 128 + ending.endingSignal || status == 0) << "status " << status;
+
+    auto before = parseSttyG(tmux.wrappedModesBefore());
+    auto after = parseSttyG(tmux.wrappedModesAfter());
+    ASSERT_TRUE(before && after);
+    EXPECT_TRUE(isCooked(*before));
+    EXPECT_TRUE(sameModes(*before, *after))
+        << "before: " << tmux.wrappedModesBefore() << "\nafter:  " << tmux.wrappedModesAfter();
+    EXPECT_TRUE(waitUntil([&] { return tmux.cursorVisible(); })) << "the cursor stays hidden";
+
+    // What the shell prints next comes in the terminal's own colours.
+    Screen screen = tmux.waitForScreen([](const Screen& s) { return s.find("AFTER").has_value(); });
+    auto at = screen.find("AFTER");
+    ASSERT_TRUE(at) << "the shell's text never showed";
+    EXPECT_EQ(screen.at(at->first, at->second).fg, DEFAULT_COLOUR);
+    EXPECT_EQ(screen.at(at->first, at->second).bg, DEFAULT_COLOUR);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GameEnd, ::testing::ValuesIn(ENDINGS),
+                         [](const ::testing::TestParamInfo<Ending>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace

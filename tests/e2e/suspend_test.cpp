@@ -1,0 +1,101 @@
+// Ctrl-Z stops the game with the terminal given back; resuming it takes the
+// terminal again and the frames come back.
+#include "e2e/harness.h"
+#include "e2e/picture.h"
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+bool modesAre(const std::string& tty, const termios& want) {
+    auto modes = terminalModes(tty);
+    return modes && sameModes(*modes, want);
+}
+
+bool modesRaw(const std::string& tty) {
+    auto modes = terminalModes(tty);
+    return modes && isRaw(*modes);
+}
+
+// The game started from an interactive shell with job control, as a player
+// starts it. dash leaves the terminal's modes to its jobs, so whatever the
+// terminal shows between Ctrl-Z and fg is the game's doing.
+TEST(Suspend, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.start("ENV= PS1='$ ' exec dash -i"));
+    ASSERT_TRUE(
+        tmux.waitForScreen([](const Screen& s) { return s.find("$").has_value(); }).find("$"));
+    const std::string tty = tmux.paneTty();
+    auto shellModes = terminalModes(tty);
+    ASSERT_TRUE(shellModes && isCooked(*shellModes));
+
+    ASSERT_TRUE(tmux.sendBytes(shellQuote(gamePath()) + "\r"));
+    ASSERT_TRUE(cellsShow(
+        tmux.waitForScreen([](const Screen& s) { return bool(cellsShow(s, startButton())); }),
+        startButton()));
+    ASSERT_TRUE(waitUntil([&] { return modesRaw(tty); }));
+    pid_t game = tmux.gamePid();
+    ASSERT_GT(game, 0);
+
+    ASSERT_TRUE(tmux.sendBytes("\x1a"));
+    ASSERT_TRUE(waitUntil([&] { return processState(game) == 'T'; })) << "Ctrl-Z did not stop it";
+    EXPECT_TRUE(waitUntil([&] { return modesAre(tty, *shellModes); }))
+        << "the stopped game keeps the terminal's modes";
+    EXPECT_TRUE(waitUntil([&] { return tmux.cursorVisible(); })) << "the cursor stays hidden";
+
+    ASSERT_TRUE(tmux.sendBytes("fg\r"));
+    ASSERT_TRUE(waitUntil([&] { return processState(game) != 'T'; })) << "fg did not resume it";
+    EXPECT_TRUE(waitUntil([&] { return modesRaw(tty); })) << "the game did not take the terminal";
+    EXPECT_TRUE(waitUntil([&] { return !tmux.cursorVisible(); })) << "the cursor stays shown";
+    // The frames come back over what the shell printed, and keys reach the game.
+    const std::vector<CellColours> menu = joined({startButton(), crosshairAt(160, 120)});
+    const std::vector<Box> texts{MENU_TITLE, MENU_HINT};
+    EXPECT_TRUE(screenShows(
+        tmux.waitForScreen([&](const Screen& s) { return bool(screenShows(s, menu, texts)); }),
+        menu, texts));
+    ASSERT_TRUE(tmux.sendArrow('C'));
+    const std::vector<CellColours> moved = joined({startButton(), crosshairAt(168, 120)});
+    EXPECT_TRUE(screenShows(
+        tmux.waitForScreen([&](const Screen& s) { return bool(screenShows(s, moved, texts)); }),
+        moved, texts));
+
+    ASSERT_TRUE(tmux.sendBytes("q"));
+    EXPECT_TRUE(waitUntil([&] { return processState(game) == 0; })) << "q did not end it";
+    EXPECT_TRUE(waitUntil([&] { return modesAre(tty, *shellModes); }));
+}
+
+// The game in the foreground with nobody else to touch the terminal: after
+// Ctrl-Z only the game can give the modes back, and after a bare SIGCONT
+// only the game can take them again.
+TEST(Suspend, SigcontResumesTheGameInItsOwnMode) {
+    PtyGame game(Input::Terminal, true);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForFrames(3));
+    ASSERT_TRUE(game.modes() && isRaw(*game.modes()));
+
+    ASSERT_TRUE(game.type("\x1a"));
+    ASSERT_TRUE(waitUntil([&] {
+        game.pump(5);
+        return processState(game.pid()) == 'T';
+    })) << "Ctrl-Z did not stop it";
+    game.pump(50);
+    size_t stoppedAt = game.output().size();
+    EXPECT_TRUE(game.modes() && isCooked(*game.modes()));
+    EXPECT_NE(game.output().rfind("\x1b[?25h"), std::string::npos) << "the cursor stays hidden";
+    EXPECT_EQ(game.pump(300), 0) << "a stopped game draws";
+
+    ASSERT_EQ(kill(game.pid(), SIGCONT), 0);
+    EXPECT_TRUE(game.waitForFrames(game.framesSeen() + 3)) << "no frames after SIGCONT";
+    EXPECT_TRUE(game.modes() && isRaw(*game.modes()));
+    EXPECT_NE(game.output().find("\x1b[?25l", stoppedAt), std::string::npos)
+        << "the cursor is not hidden again";
+
+    ASSERT_TRUE(game.type("q"));
+    EXPECT_EQ(game.waitForExit(), std::optional<int>(0));
+}
+
+} // namespace
