@@ -53,9 +53,15 @@ inline void frame(Input input = {}) {
     update(0.033f);
 }
 
-inline SceneState& scene(int32_t index) { return STATE.scenes[index]; }
-inline Actor& actor(int32_t sceneIndex, int32_t slot) { return STATE.scenes[sceneIndex].actors[slot]; }
-inline Actor& levelActor(int32_t slot) { return actor(LEVEL, slot); }
+inline SceneState& scene(int32_t index) {
+    return STATE.scenes[index];
+}
+inline Actor& actor(int32_t sceneIndex, int32_t slot) {
+    return STATE.scenes[sceneIndex].actors[slot];
+}
+inline Actor& levelActor(int32_t slot) {
+    return actor(LEVEL, slot);
+}
 
 inline int32_t activeCount(int32_t sceneIndex, const char* name) {
     int32_t n = 0;
