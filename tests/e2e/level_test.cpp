@@ -88,9 +88,18 @@ Screen replay(const std::string& frame) {
     return tmux.screen();
 }
 
-class ClickOnStart : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+struct Click {
+    const char* name;
+    const char* key;
+};
 
-TEST_P(ClickOnStart, ShowsTheLevel) {
+void PrintTo(const Click& click, std::ostream* out) {
+    *out << click.name;
+}
+
+class StartButton : public ::testing::TestWithParam<Click> {};
+
+TEST_P(StartButton, ClickShowsTheLevel) {
     TmuxSession tmux;
     const std::string recording = tmux.dir() + "/output";
     ASSERT_TRUE(tmux.startGame());
@@ -102,7 +111,7 @@ TEST_P(ClickOnStart, ShowsTheLevel) {
     });
     ASSERT_EQ(menu.at(19, 29).upper(), 29) << menu.describe(17, 21, 26, 36);
 
-    ASSERT_TRUE(tmux.sendBytes(GetParam().second));
+    ASSERT_TRUE(tmux.sendBytes(GetParam().key));
     // The enemies move, but the player, the gun on it, the finish block and
     // the pointer stay put, and the counter is shown.
     const std::vector<CellColours> still =
@@ -126,9 +135,9 @@ TEST_P(ClickOnStart, ShowsTheLevel) {
     EXPECT_TRUE(screenShows(replay(frames[first]), firstLevelFrame()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ClickOnStart,
-                         ::testing::Values(std::pair{"Enter", "\r"}, std::pair{"Space", " "},
-                                           std::pair{"e", "e"}),
-                         [](const auto& info) { return std::string(info.param.first); });
+INSTANTIATE_TEST_SUITE_P(Keys, StartButton,
+                         ::testing::Values(Click{"Enter", "\r"}, Click{"Space", " "},
+                                           Click{"e", "e"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -97,6 +97,10 @@ const Walk WALKS[] = {
       {29, 40, 29, BACKGROUND}}},
 };
 
+void PrintTo(const Walk& walk, std::ostream* out) {
+    *out << walk.name;
+}
+
 class ArrowKeys : public ::testing::TestWithParam<Walk> {};
 
 TEST_P(ArrowKeys, MoveTheCrosshairEightPixelsAPressAndStopAtTheEdge) {

@@ -30,6 +30,10 @@ const Ending ENDINGS[] = {
     {"Sighup", "", SIGHUP, SIGHUP},
 };
 
+void PrintTo(const Ending& ending, std::ostream* out) {
+    *out << ending.name;
+}
+
 class GameEnd : public ::testing::TestWithParam<Ending> {};
 
 TEST_P(GameEnd, GivesTheTerminalBackAsItWas) {
