@@ -24,7 +24,9 @@ constexpr uint8_t CTRL_C = 3;
 constexpr int32_t POINTER_STEP = 8;
 
 // The signals that end the game; SIGTSTP and SIGCONT are handled apart.
-constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// SIGPIPE ends it when its output is a pipe that closes (game | head): the
+// keyboard's terminal is still in the game's mode then.
+constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 // The terminal as the game found it and as the game wants it: written by
 // tui_init before g_inGame is set, read by the signal handlers after.
@@ -134,7 +136,8 @@ bool ignoredAtStart(int sig) {
 }
 
 void installHandlers() {
-    sigset_t heldWhileEnding = signalSet({SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT});
+    sigset_t heldWhileEnding =
+        signalSet({SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGCONT});
     for (int sig : ENDING_SIGNALS)
         if (!ignoredAtStart(sig)) setAction(sig, onEndingSignal, heldWhileEnding);
     if (!ignoredAtStart(SIGTSTP)) setAction(SIGTSTP, onStop, heldWhileStopped());

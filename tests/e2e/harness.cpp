@@ -459,11 +459,13 @@ bool TmuxSession::startGame() {
     return start("exec " + shellQuote(gamePath()));
 }
 
-bool TmuxSession::startWrappedGame() {
+bool TmuxSession::startWrappedGame(const std::string& outputFilter) {
     const std::string d = shellQuote(dir_);
+    const std::string game =
+        shellQuote(gamePath()) + (outputFilter.empty() ? "" : " | " + outputFilter);
     writeFile(dir_ + "/wrapper.sh", "trap : INT QUIT TERM HUP\n"
                                     "stty -g > " +
-                                        d + "/before\n" + shellQuote(gamePath()) +
+                                        d + "/before\n" + game +
                                         "\n"
                                         "status=$?\n"
                                         "stty -g > " +

@@ -108,8 +108,10 @@ class TmuxSession {
     bool startGame();
     // Starts the game through a wrapper that, once the game has ended, leaves
     // "stty -g" from before and after, and the exit status, in dir(), prints
-    // AFTER and then idles so that the pane stays for inspection.
-    bool startWrappedGame();
+    // AFTER and then idles so that the pane stays for inspection. With an
+    // output filter the game's output goes through that shell command instead
+    // of to the pane (the status is then the filter's).
+    bool startWrappedGame(const std::string& outputFilter = "");
     // The wrapper's results, once the game has ended.
     std::optional<int> wrappedStatus() const;
     std::string wrappedModesBefore() const;

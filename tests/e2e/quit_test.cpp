@@ -82,6 +82,21 @@ TEST_P(GameEnd, GivesTheTerminalBackAsItWas) {
     EXPECT_EQ(screen.at(at->first, at->second).bg, DEFAULT_COLOUR);
 }
 
+// With its output piped into a reader that stops reading (game | head), the
+// game ends on its next frame, and the keyboard's terminal is given back.
+TEST(GameEndWithClosedOutput, GivesTheTerminalBackAsItWas) {
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.startWrappedGame("head -c 100000 >/dev/null"));
+    ASSERT_TRUE(waitUntil([&] { return tmux.wrappedStatus().has_value(); }))
+        << "the game did not end";
+    auto before = parseSttyG(tmux.wrappedModesBefore());
+    auto after = parseSttyG(tmux.wrappedModesAfter());
+    ASSERT_TRUE(before && after);
+    EXPECT_TRUE(isCooked(*before));
+    EXPECT_TRUE(sameModes(*before, *after))
+        << "before: " << tmux.wrappedModesBefore() << "\nafter:  " << tmux.wrappedModesAfter();
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, GameEnd, ::testing::ValuesIn(ENDINGS),
                          [](const ::testing::TestParamInfo<Ending>& info) {
                              return std::string(info.param.name);

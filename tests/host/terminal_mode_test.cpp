@@ -156,7 +156,7 @@ class GameChild : public TerminalMode {
 };
 
 TEST_F(GameChild, EndingSignalsGiveTheTerminalBackAndEndTheGameAsTheyWould) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
         SCOPED_TRACE(strsignal(sig));
         start(Session::ownGroup);
         ASSERT_EQ(kill(pid, sig), 0);
