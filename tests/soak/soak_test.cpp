@@ -1,0 +1,37 @@
+// Thousands of frames of the real game on seeded random input, with every
+// promise of the state checked after each frame. zephyr_soak runs the same
+// soak for as long as it is asked to.
+#include "soak/soak_run.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int64_t FRAMES = 4000;
+
+TEST(Soak, KeepsEveryPromiseFrameAfterFrame) {
+    soak::Report all;
+    for (uint64_t seed : {1, 2, 3}) {
+        soak::Report r = soak::run(seed, FRAMES);
+        EXPECT_EQ(r.brokenAt, -1) << "seed " << seed << ", after frame " << r.brokenAt << ": "
+                                  << r.broken;
+        EXPECT_EQ(r.frames, FRAMES) << "seed " << seed;
+        all.levelFrames += r.levelFrames;
+        all.levelStarts += r.levelStarts;
+        all.fullTableFrames += r.fullTableFrames;
+        all.winFrames += r.winFrames;
+        all.quits += r.quits;
+        all.mostActors = std::max(all.mostActors, r.mostActors);
+    }
+    // The soak plays the whole game, not just the menu: the level, its
+    // resets, a full actor table (where "create actor" must create nothing),
+    // the win screen, and quitting input in the middle of play.
+    EXPECT_GT(all.levelFrames, 0);
+    EXPECT_GT(all.levelStarts, 1);
+    EXPECT_EQ(all.mostActors, MAX_ACTORS);
+    EXPECT_GT(all.fullTableFrames, 0);
+    EXPECT_GT(all.winFrames, 0);
+    EXPECT_GT(all.quits, 0);
+}
+
+} // namespace
