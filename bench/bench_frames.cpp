@@ -1,0 +1,212 @@
+// Whole frames of the game in three scenes, each timed as the frame update,
+// the drawing of the picture, its terminal encoding, and all of it together
+// (update, drawing, encoding and the write, with standard output pointed at
+// /dev/null for the run):
+//   menu   the menu at rest: the start button, the title and the hint;
+//   level  the level in play: eight actors, the camera following the player
+//          who walks right, the enemy counter text;
+//   worst  the level with its actor table full: 248 bullets fired from the
+//          gun, all overlapping each other and the player, so that the update
+//          stores the full 1024 collision pairs and every bullet tests its
+//          five "collision with EnemyN" rules against them.
+// Before each timed update the scene is put back as it was, so every
+// iteration times the same frame; the copy is a few hundred bytes (10 KB for
+// the worst case) and is timed with it.
+#include "content/zephyr_outpost_pack.h"
+#include "render/framebuffer.h"
+#include "render/terminal_frame.h"
+#include "rules/actions.h"
+#include "rules/update.h"
+#include "world/scenes.h"
+#include "world/state.h"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+namespace {
+
+constexpr int32_t MENU = 1, LEVEL = 2;
+constexpr float DT = 0.05f; // the time step of every frame in a terminal
+
+void startGame() {
+    std::memset(static_cast<void*>(&STATE), 0, sizeof STATE);
+    initState();
+    std::srand(1);
+    for (int32_t scene = 0; scene < 4; scene++) initScene(scene);
+    STATE.currentScene = MENU;
+    buildScene(MENU);
+    STATE.running = 1;
+}
+
+void setUpMenu() {
+    startGame();
+    update(DT); // the title and the hint appear
+}
+
+// The level as the start button leaves it, played for a second with the
+// pointer up and to the right of the player and D held: the player walks,
+// the camera follows, the enemies close in.
+void setUpLevel() {
+    startGame();
+    STATE.currentScene = LEVEL;
+    buildScene(LEVEL);
+    STATE.textCount = 0;
+    STATE.pointerX = 240;
+    STATE.pointerY = 60;
+    STATE.keys[uint8_t('D')] = 1;
+    for (int32_t i = 0; i < 20; i++) update(DT);
+}
+
+void setUpWorst() {
+    setUpLevel();
+    Actor* player = &STATE.scenes[LEVEL].actors[0];
+    while (STATE.scenes[LEVEL].actorCount < MAX_ACTORS)
+        execActionText("create actor Bullet at Gun", player);
+}
+
+struct Scenario {
+    void (*setUp)();
+};
+
+const Scenario MENU_SCENE = {setUpMenu};
+const Scenario LEVEL_SCENE = {setUpLevel};
+const Scenario WORST_SCENE = {setUpWorst};
+
+// The world as the scenario starts a frame.
+State SAVED;
+
+// Puts back everything a frame of these scenarios changes: the current
+// scene's actors, variables, timers and started flag, the camera, the texts,
+// the global variables and this frame's input.
+void restore() {
+    const SceneState& was = SAVED.scenes[SAVED.currentScene];
+    SceneState& now = STATE.scenes[SAVED.currentScene];
+    std::memcpy(now.actors, was.actors, size_t(was.actorCount) * sizeof(Actor));
+    now.actorCount = was.actorCount;
+    std::memcpy(now.vars, was.vars, size_t(was.varCount) * sizeof(Variable));
+    now.varCount = was.varCount;
+    std::memcpy(now.timers, was.timers, size_t(was.timerCount) * sizeof(Timer));
+    now.timerCount = was.timerCount;
+    now.started = was.started;
+    STATE.camX = SAVED.camX;
+    STATE.camY = SAVED.camY;
+    STATE.followTarget = SAVED.followTarget;
+    std::memcpy(STATE.texts, SAVED.texts, size_t(SAVED.textCount) * sizeof(TextItem));
+    STATE.textCount = SAVED.textCount;
+    std::memcpy(STATE.globalVars, SAVED.globalVars,
+                size_t(SAVED.globalVarCount) * sizeof(Variable));
+    STATE.globalVarCount = SAVED.globalVarCount;
+    STATE.currentScene = SAVED.currentScene;
+    STATE.clicked = SAVED.clicked;
+}
+
+// Sets the scenario up and checks that putting it back really repeats the
+// frame: two restored updates leave the same state.
+bool prepare(const Scenario& scenario, benchmark::State& st) {
+    scenario.setUp();
+    std::memcpy(static_cast<void*>(&SAVED), &STATE, sizeof STATE);
+    static State once;
+    update(DT);
+    std::memcpy(static_cast<void*>(&once), &STATE, sizeof STATE);
+    restore();
+    update(DT);
+    if (std::memcmp(&once, &STATE, sizeof STATE) != 0) {
+        st.SkipWithError("a restored frame does not repeat");
+        return false;
+    }
+    return true;
+}
+
+// The scene's size beside its time: the worst case shows 256 actors and 1024
+// pairs, or it is not the worst case.
+void describe(benchmark::State& st) {
+    const SceneState& scene = STATE.scenes[STATE.currentScene];
+    st.counters["actors"] = scene.actorCount;
+    st.counters["pairs"] = scene.pairCount;
+}
+
+// Standard output goes to /dev/null while the frames are written.
+class QuietStdout {
+  public:
+    QuietStdout() {
+        std::cout.flush();
+        std::fflush(stdout);
+        saved_ = dup(STDOUT_FILENO);
+        int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, STDOUT_FILENO);
+        close(devNull);
+    }
+    ~QuietStdout() {
+        std::fflush(stdout);
+        dup2(saved_, STDOUT_FILENO);
+        close(saved_);
+    }
+
+  private:
+    int saved_;
+};
+
+void BM_Update(benchmark::State& st, const Scenario* scenario) {
+    if (!prepare(*scenario, st)) return;
+    for (auto _ : st) {
+        restore();
+        update(DT);
+        benchmark::ClobberMemory();
+    }
+    describe(st);
+}
+
+void BM_Render(benchmark::State& st, const Scenario* scenario) {
+    if (!prepare(*scenario, st)) return;
+    for (auto _ : st) {
+        drawScene();
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_Encode(benchmark::State& st, const Scenario* scenario) {
+    if (!prepare(*scenario, st)) return;
+    drawScene();
+    size_t bytes = 0;
+    for (auto _ : st) {
+        std::string_view frame = encodeFrame();
+        benchmark::DoNotOptimize(frame.data());
+        bytes = frame.size();
+    }
+    st.counters["bytes"] = double(bytes);
+}
+
+// One whole frame of the game's loop after its input: update, then render,
+// which draws, encodes and writes the frame. Not inlined, so that callgrind
+// can count the instructions of exactly this (bench/callgrind_frame.sh).
+__attribute__((noinline)) void playFrame() {
+    update(DT);
+    render();
+}
+
+void BM_Frame(benchmark::State& st, const Scenario* scenario) {
+    if (!prepare(*scenario, st)) return;
+    QuietStdout quiet;
+    for (auto _ : st) {
+        restore();
+        playFrame();
+    }
+}
+
+} // namespace
+
+#define FRAME_BENCHMARKS(name, scenario)                                                           \
+    BENCHMARK_CAPTURE(BM_Update, name, &scenario)->Unit(benchmark::kMicrosecond);                  \
+    BENCHMARK_CAPTURE(BM_Render, name, &scenario)->Unit(benchmark::kMicrosecond);                  \
+    BENCHMARK_CAPTURE(BM_Encode, name, &scenario)->Unit(benchmark::kMicrosecond);                  \
+    BENCHMARK_CAPTURE(BM_Frame, name, &scenario)->Unit(benchmark::kMicrosecond)
+
+FRAME_BENCHMARKS(menu, MENU_SCENE);
+FRAME_BENCHMARKS(level, LEVEL_SCENE);
+FRAME_BENCHMARKS(worst, WORST_SCENE);
