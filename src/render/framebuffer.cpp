@@ -7,6 +7,7 @@
 #include "render/terminal_frame.h"
 
 #include <cmath>
+#include <cstring>
 
 uint8_t FB[FB_WIDTH * FB_HEIGHT * 4];
 
@@ -105,14 +106,9 @@ void plotPixel(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t a)
 }
 
 void clearFb() {
+    const uint8_t background[4] = {BACKGROUND.r, BACKGROUND.g, BACKGROUND.b, 255};
     int32_t count = fbUsedWidth() * fbUsedHeight();
-    for (int32_t i = 0; i < count; i++) {
-        uint8_t* pixel = &FB[i * 4];
-        pixel[0] = BACKGROUND.r;
-        pixel[1] = BACKGROUND.g;
-        pixel[2] = BACKGROUND.b;
-        pixel[3] = 255;
-    }
+    for (int32_t i = 0; i < count; i++) std::memcpy(&FB[i * 4], background, 4);
 }
 
 void blitImage(int32_t index, int32_t x, int32_t y) {

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int32_t GRID_COLUMNS = 80, GRID_ROWS = 30;
-constexpr int32_t CELL_WIDTH = 4, HALF_HEIGHT = 4;
+constexpr int32_t CELL_WIDTH = 4, HALF_HEIGHT = 4, CELL_HEIGHT = 2 * HALF_HEIGHT;
 constexpr int32_t BLACK = 16; // a half with no pixel inside the picture
 
 constexpr std::string_view CURSOR_HOME = "\x1b[H";
@@ -74,35 +74,104 @@ char* putCell(char* out, int32_t top, int32_t bottom) {
     return put(out, UPPER_HALF_BLOCK);
 }
 
-// Colour sums and pixel counts of one half of each cell of a cell row.
-struct HalfRow {
-    uint32_t r[GRID_COLUMNS], g[GRID_COLUMNS], b[GRID_COLUMNS], count[GRID_COLUMNS];
+// The size of the picture being encoded, read once a frame.
+struct Picture {
+    int32_t width, height;
 };
 
-// Adds up the pixels of framebuffer rows firstY .. firstY + 3 that lie inside
-// the picture, cell by cell.
-void sumHalfRow(int32_t firstY, HalfRow& half) {
-    half = {};
-    int32_t width = std::min(fbUsedWidth(), GRID_COLUMNS * CELL_WIDTH);
-    int32_t endY = std::min(firstY + HALF_HEIGHT, fbUsedHeight());
-    for (int32_t y = firstY; y < endY; y++) {
-        const uint8_t* pixel = &FB[y * fbUsedWidth() * 4];
-        for (int32_t x = 0; x < width; x++, pixel += 4) {
-            int32_t cell = x / CELL_WIDTH;
-            half.r[cell] += pixel[0];
-            half.g[cell] += pixel[1];
-            half.b[cell] += pixel[2];
-            half.count[cell]++;
+// The average colour of one half of a cell, over its pixels that lie inside
+// the picture; `any` is false when none does.
+struct Average {
+    int32_t r, g, b;
+    bool any;
+    bool operator==(const Average&) const = default;
+};
+
+// A half wholly inside the picture: the 4 x 4 pixels from `corner`.
+Average wholeHalf(const uint8_t* corner, int32_t rowBytes) {
+    uint32_t r = 0, g = 0, b = 0;
+    for (int32_t y = 0; y < HALF_HEIGHT; y++) {
+        const uint8_t* pixel = corner + y * rowBytes;
+        for (int32_t x = 0; x < CELL_WIDTH; x++, pixel += 4) {
+            r += pixel[0];
+            g += pixel[1];
+            b += pixel[2];
         }
     }
+    constexpr uint32_t COUNT = CELL_WIDTH * HALF_HEIGHT;
+    return {int32_t(r / COUNT), int32_t(g / COUNT), int32_t(b / COUNT), true};
 }
 
-// The palette index of a half's average colour, or `none` for a half that
-// has no pixel inside the picture.
-int32_t halfIndex(const HalfRow& half, int32_t cell, int32_t none) {
-    uint32_t n = half.count[cell];
-    if (n == 0) return none;
-    return to256(int32_t(half.r[cell] / n), int32_t(half.g[cell] / n), int32_t(half.b[cell] / n));
+// A half that the picture's right or bottom edge cuts: the average over its
+// pixels inside, if it has any.
+Average clippedHalf(Picture picture, int32_t firstX, int32_t firstY) {
+    int32_t endX = std::min(firstX + CELL_WIDTH, picture.width);
+    int32_t endY = std::min(firstY + HALF_HEIGHT, picture.height);
+    uint32_t r = 0, g = 0, b = 0, count = 0;
+    for (int32_t y = firstY; y < endY; y++)
+        for (int32_t x = firstX; x < endX; x++) {
+            const uint8_t* pixel = &FB[(x + y * picture.width) * 4];
+            r += pixel[0];
+            g += pixel[1];
+            b += pixel[2];
+            count++;
+        }
+    if (count == 0) return {0, 0, 0, false};
+    return {int32_t(r / count), int32_t(g / count), int32_t(b / count), true};
+}
+
+// The half whose top-left pixel is (x, y).
+Average halfAverage(Picture picture, int32_t x, int32_t y) {
+    if (x + CELL_WIDTH > picture.width || y + HALF_HEIGHT > picture.height)
+        return clippedHalf(picture, x, y);
+    return wholeHalf(&FB[(x + y * picture.width) * 4], picture.width * 4);
+}
+
+int32_t indexOf(Average colour) {
+    return to256(colour.r, colour.g, colour.b);
+}
+
+// Whether the whole cell at (x, y) lies inside the picture and all its 4 x 8
+// pixels are alike, as most cells of a picture are. Compares two pixels at a
+// time.
+bool isOneColourCell(Picture picture, int32_t x, int32_t y) {
+    if (x + CELL_WIDTH > picture.width || y + CELL_HEIGHT > picture.height) return false;
+    const uint8_t* corner = &FB[(x + y * picture.width) * 4];
+    uint32_t first;
+    std::memcpy(&first, corner, 4);
+    const uint64_t twice = uint64_t(first) << 32 | first;
+    uint64_t differ = 0;
+    for (int32_t row = 0; row < CELL_HEIGHT; row++)
+        for (int32_t column = 0; column < CELL_WIDTH; column += 2) {
+            uint64_t pair;
+            std::memcpy(&pair, corner + (row * picture.width + column) * 4, 8);
+            differ |= pair ^ twice;
+        }
+    return differ == 0;
+}
+
+// The palette indices of the two halves of the cell at (x, y).
+struct CellColours {
+    int32_t top, bottom;
+};
+
+CellColours cellColours(Picture picture, int32_t x, int32_t y) {
+    if (isOneColourCell(picture, x, y)) {
+        const uint8_t* pixel = &FB[(x + y * picture.width) * 4];
+        int32_t index = to256(pixel[0], pixel[1], pixel[2]);
+        return {index, index};
+    }
+    Average upper = halfAverage(picture, x, y);
+    Average lower = halfAverage(picture, x, y + HALF_HEIGHT);
+    int32_t top = upper.any ? indexOf(upper) : BLACK;
+    // A lower half outside the picture, or of the upper half's colour, repeats it.
+    int32_t bottom = !lower.any || lower == upper ? top : indexOf(lower);
+    return {top, bottom};
+}
+
+// The level 0..5 of a channel value on an axis of the 6 x 6 x 6 colour cube.
+int32_t cubeLevel(int32_t v) {
+    return (v * 5 + 127) / 255;
 }
 
 } // namespace
@@ -110,24 +179,19 @@ int32_t halfIndex(const HalfRow& half, int32_t cell, int32_t none) {
 int32_t to256(int32_t r, int32_t g, int32_t b) {
     if (r > 240 && g > 240 && b > 240) return 231;
     int32_t mx = std::max({r, g, b}), mn = std::min({r, g, b});
-    if (mx - mn > 7) {
-        auto level = [](int32_t v) { return (v * 5 + 127) / 255; };
-        return 16 + 36 * level(r) + 6 * level(g) + level(b);
-    }
+    if (mx - mn > 7) return 16 + 36 * cubeLevel(r) + 6 * cubeLevel(g) + cubeLevel(b);
     int32_t average = (r + g + b) / 3;
     if (average <= 7) return BLACK;
     return std::min(232 + average / 10, 255);
 }
 
 std::string_view encodeFrame() {
+    const Picture picture = {fbUsedWidth(), fbUsedHeight()};
     char* out = put(FRAME, CURSOR_HOME);
-    HalfRow upper, lower;
     for (int32_t row = 0; row < GRID_ROWS; row++) {
-        sumHalfRow(row * 2 * HALF_HEIGHT, upper);
-        sumHalfRow(row * 2 * HALF_HEIGHT + HALF_HEIGHT, lower);
-        for (int32_t cell = 0; cell < GRID_COLUMNS; cell++) {
-            int32_t top = halfIndex(upper, cell, BLACK);
-            out = putCell(out, top, halfIndex(lower, cell, top));
+        for (int32_t column = 0; column < GRID_COLUMNS; column++) {
+            CellColours cell = cellColours(picture, column * CELL_WIDTH, row * CELL_HEIGHT);
+            out = putCell(out, cell.top, cell.bottom);
         }
         out = put(out, ROW_END);
     }

@@ -45,7 +45,7 @@ TEST(Font, EveryVisibleCharacterHasItsOwnGlyph) {
     std::set<Glyph> seen;
     for (char c = 32; c <= 126; c++) {
         Glyph rows = glyphOf(c);
-        if (c != ' ') EXPECT_NE(rows, Glyph{}) << "glyph '" << c << "' is blank";
+        EXPECT_EQ(rows == Glyph{}, c == ' ') << "glyph '" << c << "'";
         EXPECT_TRUE(seen.insert(rows).second) << "glyph '" << c << "' repeats another";
     }
 }

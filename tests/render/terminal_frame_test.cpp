@@ -155,9 +155,12 @@ TEST_F(Encoding, EachPixelCountsForItsOwnCellAndHalf) {
         int row, column;
         bool lower;
     };
-    const Case cases[] = {{0, 0, 0, 0, false},      {3, 3, 0, 0, false},      {4, 3, 0, 1, false},
-                          {0, 4, 0, 0, true},       {3, 7, 0, 0, true},       {0, 8, 1, 0, false},
-                          {319, 239, 29, 79, true}, {316, 232, 29, 79, false}};
+    const Case cases[] = {
+        {0, 0, 0, 0, false}, {1, 1, 0, 0, false},       {2, 2, 0, 0, false},
+        {3, 3, 0, 0, false}, {4, 3, 0, 1, false},       {0, 4, 0, 0, true},
+        {1, 5, 0, 0, true},  {2, 6, 0, 0, true},        {3, 7, 0, 0, true},
+        {0, 8, 1, 0, false}, {316, 232, 29, 79, false}, {319, 239, 29, 79, true},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "pixel " << c.x << "," << c.y);
         clearFb();
