@@ -198,8 +198,11 @@ std::string_view encodeFrame() {
     return {FRAME, size_t(out - FRAME)};
 }
 
+// Anything still waiting in the stream goes out first, so that with a stream
+// buffer that holds a whole frame the frame reaches the terminal in one write.
 void printFrame() {
     std::string_view frame = encodeFrame();
+    std::fflush(stdout);
     std::fwrite(frame.data(), 1, frame.size(), stdout);
     std::fflush(stdout);
 }
