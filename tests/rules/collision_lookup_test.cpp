@@ -1,0 +1,74 @@
+// "collision with" during a frame update looks up the pairs that hold the
+// actor instead of searching them all; outside an update, or for another
+// scene than the one being updated, it searches the pairs as they stand.
+// Either way it must answer as a search of every pair would.
+#include "game_world.h"
+#include "rules/actions.h"
+#include "rules/conditions.h"
+#include "world/vars.h"
+
+using namespace game;
+
+namespace {
+
+class CollisionLookup : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        startGame();
+        enterLevel();
+        frame(); // started, the counter shown
+    }
+    // Fills the level's table with bullets at the gun, on top of the player.
+    void fillWithBullets() {
+        while (scene(LEVEL).actorCount < MAX_ACTORS)
+            execActionText("create actor Bullet at Gun", &levelActor(PLAYER));
+    }
+    void placeOn(Actor& actor, const Actor& on) {
+        actor.x = on.x;
+        actor.y = on.y;
+    }
+};
+
+TEST_F(CollisionLookup, FindsAHighSlotsHitInAFullTable) {
+    fillWithBullets();
+    constexpr int32_t HIT = 200;
+    placeOn(levelActor(HIT), levelActor(ENEMY1));
+    frame();
+    ASSERT_EQ(scene(LEVEL).pairCount, MAX_PAIRS);
+    EXPECT_EQ(levelActor(HIT).active, 0) << "rule 17: the bullet removes itself";
+    EXPECT_EQ(levelActor(ENEMY1).active, 0) << "rule 24: so does the enemy";
+    EXPECT_EQ(getVar("enemiesLeft", LEVEL), 4);
+    EXPECT_EQ(activeCount(LEVEL, "Bullet"), MAX_ACTORS - FIRST_FREE - 1)
+        << "bullets that touch only the player and each other stay";
+}
+
+TEST_F(CollisionLookup, OutsideAnUpdateReadsThePairsAsTheyStand) {
+    execActionText("create actor Bullet 0 0", nullptr);
+    Actor& bullet = levelActor(FIRST_FREE);
+    placeOn(bullet, levelActor(ENEMY1));
+    frame();
+    ASSERT_EQ(bullet.active, 0);
+    // The pairs of that update held (Enemy1, bullet); now they hold nothing,
+    // then a pair with Enemy2 instead.
+    scene(LEVEL).pairCount = 0;
+    EXPECT_FALSE(evalCondText("collision with Enemy1", "scene update", &bullet));
+    scene(LEVEL).pairs[0] = {&levelActor(ENEMY2), &bullet};
+    scene(LEVEL).pairCount = 1;
+    EXPECT_FALSE(evalCondText("collision with Enemy1", "scene update", &bullet));
+    EXPECT_TRUE(evalCondText("collision with Enemy2", "scene update", &bullet));
+}
+
+TEST_F(CollisionLookup, AfterASceneChangeMidUpdateReadsTheNewScenesPairs) {
+    // Enemy1 (slot 2) and a bullet (slot 8) overlap, and the player stands on
+    // the finish (slot 7), whose rule goes to the win screen before the
+    // bullet's turn: the bullet then looks at the win screen's pairs.
+    execActionText("create actor Bullet 0 0", nullptr);
+    placeOn(levelActor(FIRST_FREE), levelActor(ENEMY1));
+    placeOn(levelActor(PLAYER), levelActor(FINISH));
+    frame();
+    EXPECT_EQ(STATE.currentScene, WIN);
+    EXPECT_EQ(levelActor(ENEMY1).active, 0) << "its turn came before the scene changed";
+    EXPECT_EQ(levelActor(FIRST_FREE).active, 1) << "the win screen has no pairs";
+}
+
+} // namespace
