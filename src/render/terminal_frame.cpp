@@ -6,6 +6,7 @@
 
 #include "render/framebuffer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +15,7 @@ namespace {
 
 constexpr int32_t GRID_COLUMNS = 80, GRID_ROWS = 30;
 constexpr int32_t CELL_WIDTH = 4, HALF_HEIGHT = 4, CELL_HEIGHT = 2 * HALF_HEIGHT;
-constexpr int32_t BLACK = 16; // a half with no pixel inside the picture
+constexpr int32_t BLACK = 16; // near-black greys, and halves with no pixel in the picture
 
 constexpr std::string_view CURSOR_HOME = "\x1b[H";
 constexpr std::string_view FOREGROUND = "\x1b[38;5;";
