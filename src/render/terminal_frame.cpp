@@ -25,54 +25,66 @@ constexpr std::string_view SPACE = " ";
 constexpr std::string_view UPPER_HALF_BLOCK = "\xe2\x96\x80"; // U+2580 in UTF-8
 constexpr std::string_view ROW_END = "\x1b[0m\n";
 
-// Palette indices written out in decimal, looked up instead of formatted.
-struct IndexText {
-    char digits[3];
+// The colour sequences of a cell for each palette index, written out ahead:
+// the one-colour cell "\e[48;5;Nm " and the two pieces of a two-colour cell,
+// "\e[38;5;Nm" (its upper half) and "\e[48;5;Nm" with U+2580 (its lower half).
+// A piece is copied as the 16 bytes of its slot, and the frame goes on behind
+// its real length.
+struct Piece {
+    char bytes[16];
     uint8_t length;
 };
 
-consteval std::array<IndexText, 256> makeIndexTexts() {
-    std::array<IndexText, 256> texts{};
-    for (int32_t i = 0; i < 256; i++) {
-        IndexText& text = texts[i];
-        if (i >= 100) text.digits[text.length++] = char('0' + i / 100);
-        if (i >= 10) text.digits[text.length++] = char('0' + i / 10 % 10);
-        text.digits[text.length++] = char('0' + i % 10);
-    }
-    return texts;
+// The sequence, the index in decimal, "m", then what follows the colour.
+consteval Piece makePiece(std::string_view sequence, int32_t index, std::string_view after) {
+    Piece piece{};
+    auto add = [&piece](std::string_view text) {
+        for (char c : text) piece.bytes[piece.length++] = c;
+    };
+    const char digits[3] = {char('0' + index / 100), char('0' + index / 10 % 10),
+                            char('0' + index % 10)};
+    add(sequence);
+    add({digits + (index < 10 ? 2 : index < 100 ? 1 : 0), digits + 3});
+    add(COLOUR_END);
+    add(after);
+    return piece;
 }
 
-constexpr std::array<IndexText, 256> INDEX_TEXTS = makeIndexTexts();
-constexpr size_t LONGEST_INDEX = 3;
+consteval std::array<Piece, 256> makePieces(std::string_view sequence, std::string_view after) {
+    std::array<Piece, 256> pieces{};
+    for (int32_t i = 0; i < 256; i++) pieces[i] = makePiece(sequence, i, after);
+    return pieces;
+}
+
+constexpr auto ONE_COLOUR = makePieces(BACKGROUND, SPACE);
+constexpr auto UPPER = makePieces(FOREGROUND, "");
+constexpr auto LOWER = makePieces(BACKGROUND, UPPER_HALF_BLOCK);
+constexpr size_t PIECE_SLOT = sizeof(Piece::bytes);
 
 // Every index to256 gives lies in 16..255, so no cell is longer than this,
 // and no frame longer than FRAME_BYTES_MAX: the buffer cannot overrun.
-constexpr size_t LONGEST_CELL = FOREGROUND.size() + LONGEST_INDEX + COLOUR_END.size() +
-                                BACKGROUND.size() + LONGEST_INDEX + COLOUR_END.size() +
-                                UPPER_HALF_BLOCK.size();
-static_assert(LONGEST_CELL >= BACKGROUND.size() + LONGEST_INDEX + COLOUR_END.size() + SPACE.size());
+constexpr size_t LONGEST_CELL = UPPER[255].length + LOWER[255].length;
+static_assert(LONGEST_CELL >= ONE_COLOUR[255].length && LOWER[255].length <= PIECE_SLOT);
 static_assert(FRAME_BYTES_MAX ==
               CURSOR_HOME.size() + GRID_ROWS * (GRID_COLUMNS * LONGEST_CELL + ROW_END.size()));
 
-char FRAME[FRAME_BYTES_MAX];
+// Room for the longest frame, and for the slot that the last piece's copy
+// writes beyond its own bytes.
+char FRAME[FRAME_BYTES_MAX + PIECE_SLOT];
 
 char* put(char* out, std::string_view bytes) {
     std::memcpy(out, bytes.data(), bytes.size());
     return out + bytes.size();
 }
 
-char* putColour(char* out, std::string_view sequence, int32_t index) {
-    const IndexText& text = INDEX_TEXTS[index];
-    out = put(out, sequence);
-    out = put(out, {text.digits, text.length});
-    return put(out, COLOUR_END);
+char* putPiece(char* out, const Piece& piece) {
+    std::memcpy(out, piece.bytes, PIECE_SLOT);
+    return out + piece.length;
 }
 
 char* putCell(char* out, int32_t top, int32_t bottom) {
-    if (top == bottom) return put(putColour(out, BACKGROUND, bottom), SPACE);
-    out = putColour(out, FOREGROUND, top);
-    out = putColour(out, BACKGROUND, bottom);
-    return put(out, UPPER_HALF_BLOCK);
+    if (top == bottom) return putPiece(out, ONE_COLOUR[bottom]);
+    return putPiece(putPiece(out, UPPER[top]), LOWER[bottom]);
 }
 
 // The size of the picture being encoded, read once a frame.
@@ -128,9 +140,18 @@ Average halfAverage(Picture picture, int32_t x, int32_t y) {
     return wholeHalf(&FB[(x + y * picture.width) * 4], picture.width * 4);
 }
 
-int32_t indexOf(Average colour) {
-    return to256(colour.r, colour.g, colour.b);
-}
+// The palette index of the colour looked up last. Neighbouring halves are
+// mostly of one colour, the background above all, so most look-ups repeat it.
+struct Palette {
+    uint32_t rgb = UINT32_MAX; // no colour yet: a colour's key is below 2^24
+    int32_t index = BLACK;
+    int32_t indexOf(int32_t r, int32_t g, int32_t b) {
+        uint32_t key = uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16;
+        if (key != rgb) rgb = key, index = to256(r, g, b);
+        return index;
+    }
+    int32_t indexOf(Average colour) { return indexOf(colour.r, colour.g, colour.b); }
+};
 
 // Whether the whole cell at (x, y) lies inside the picture and all its 4 x 8
 // pixels are alike, as most cells of a picture are. Compares two pixels at a
@@ -156,17 +177,17 @@ struct CellColours {
     int32_t top, bottom;
 };
 
-CellColours cellColours(Picture picture, int32_t x, int32_t y) {
+CellColours cellColours(Picture picture, int32_t x, int32_t y, Palette& palette) {
     if (isOneColourCell(picture, x, y)) {
         const uint8_t* pixel = &FB[(x + y * picture.width) * 4];
-        int32_t index = to256(pixel[0], pixel[1], pixel[2]);
+        int32_t index = palette.indexOf(pixel[0], pixel[1], pixel[2]);
         return {index, index};
     }
     Average upper = halfAverage(picture, x, y);
     Average lower = halfAverage(picture, x, y + HALF_HEIGHT);
-    int32_t top = upper.any ? indexOf(upper) : BLACK;
+    int32_t top = upper.any ? palette.indexOf(upper) : BLACK;
     // A lower half outside the picture, or of the upper half's colour, repeats it.
-    int32_t bottom = !lower.any || lower == upper ? top : indexOf(lower);
+    int32_t bottom = !lower.any || lower == upper ? top : palette.indexOf(lower);
     return {top, bottom};
 }
 
@@ -188,10 +209,12 @@ int32_t to256(int32_t r, int32_t g, int32_t b) {
 
 std::string_view encodeFrame() {
     const Picture picture = {fbUsedWidth(), fbUsedHeight()};
+    Palette palette;
     char* out = put(FRAME, CURSOR_HOME);
     for (int32_t row = 0; row < GRID_ROWS; row++) {
         for (int32_t column = 0; column < GRID_COLUMNS; column++) {
-            CellColours cell = cellColours(picture, column * CELL_WIDTH, row * CELL_HEIGHT);
+            CellColours cell =
+                cellColours(picture, column * CELL_WIDTH, row * CELL_HEIGHT, palette);
             out = putCell(out, cell.top, cell.bottom);
         }
         out = put(out, ROW_END);
