@@ -4,9 +4,11 @@
 
 #include "host/terminal.h"
 #include "render/framebuffer.h"
+#include "render/terminal_frame.h"
 #include "rules/update.h"
 #include "world/state.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -31,7 +33,11 @@ static int64_t runFrame(int64_t previousStart) {
     return start;
 }
 
+// Room for the longest frame, so that each frame leaves in one write.
+static char FRAME_OUTPUT[FRAME_BYTES_MAX];
+
 int main() {
+    std::setvbuf(stdout, FRAME_OUTPUT, _IOFBF, sizeof FRAME_OUTPUT);
     setUpWorld();
     tui_init();
     std::atexit(tui_restore);
