@@ -34,6 +34,17 @@ void PrintTo(const Ending& ending, std::ostream* out) {
     *out << ending.name;
 }
 
+// The wrapper's "stty -g" after the game equals the one before, which was the
+// shell's cooked mode.
+void expectModesAsBefore(const TmuxSession& tmux) {
+    auto before = parseSttyG(tmux.wrappedModesBefore());
+    auto after = parseSttyG(tmux.wrappedModesAfter());
+    ASSERT_TRUE(before && after);
+    EXPECT_TRUE(isCooked(*before));
+    EXPECT_TRUE(sameModes(*before, *after))
+        << "before: " << tmux.wrappedModesBefore() << "\nafter:  " << tmux.wrappedModesAfter();
+}
+
 class GameEnd : public ::testing::TestWithParam<Ending> {};
 
 TEST_P(GameEnd, GivesTheTerminalBackAsItWas) {
@@ -66,12 +77,7 @@ TEST_P(GameEnd, GivesTheTerminalBackAsItWas) {
     else // ended by its signal, as the shell sees it, or a clean exit after it
         EXPECT_TRUE(status == 128 + ending.endingSignal || status == 0) << "status " << status;
 
-    auto before = parseSttyG(tmux.wrappedModesBefore());
-    auto after = parseSttyG(tmux.wrappedModesAfter());
-    ASSERT_TRUE(before && after);
-    EXPECT_TRUE(isCooked(*before));
-    EXPECT_TRUE(sameModes(*before, *after))
-        << "before: " << tmux.wrappedModesBefore() << "\nafter:  " << tmux.wrappedModesAfter();
+    expectModesAsBefore(tmux);
     EXPECT_TRUE(waitUntil([&] { return tmux.cursorVisible(); })) << "the cursor stays hidden";
 
     // What the shell prints next comes in the terminal's own colours.
@@ -89,12 +95,7 @@ TEST(GameEndWithClosedOutput, GivesTheTerminalBackAsItWas) {
     ASSERT_TRUE(tmux.startWrappedGame("head -c 100000 >/dev/null"));
     ASSERT_TRUE(waitUntil([&] { return tmux.wrappedStatus().has_value(); }))
         << "the game did not end";
-    auto before = parseSttyG(tmux.wrappedModesBefore());
-    auto after = parseSttyG(tmux.wrappedModesAfter());
-    ASSERT_TRUE(before && after);
-    EXPECT_TRUE(isCooked(*before));
-    EXPECT_TRUE(sameModes(*before, *after))
-        << "before: " << tmux.wrappedModesBefore() << "\nafter:  " << tmux.wrappedModesAfter();
+    expectModesAsBefore(tmux);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, GameEnd, ::testing::ValuesIn(ENDINGS),
