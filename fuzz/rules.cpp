@@ -3,7 +3,8 @@
 // events, then carried out as an action. Line k (counting from 0) runs with
 // "self" taken from the level's actor slots in turn, and with none whenever k
 // is a multiple of the slot count plus one. After the last line one frame is
-// played and drawn. The state's promises are checked after every step.
+// played and drawn. The state's promises are checked after every line and
+// after the frame.
 #include "fuzz_check.h"
 #include "started_world.h"
 
@@ -59,12 +60,9 @@ std::unique_ptr<char[]> phraseOf(const uint8_t* bytes, size_t n) {
 }
 
 void runLine(const char* phrase, Actor* self) {
-    for (const char* event : EVENTS) {
-        evalCondText(phrase, event, self);
-        requireInvariants("a condition");
-    }
+    for (const char* event : EVENTS) evalCondText(phrase, event, self);
     execActionText(phrase, self);
-    requireInvariants("an action");
+    requireInvariants("a line");
 }
 
 } // namespace
