@@ -105,10 +105,13 @@ void plotPixel(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t a)
     plotAt(x, y, r, g, b, a);
 }
 
+// The top row pixel by pixel, then every other row as a copy of it.
 void clearFb() {
     const uint8_t background[4] = {BACKGROUND.r, BACKGROUND.g, BACKGROUND.b, 255};
-    int32_t count = fbUsedWidth() * fbUsedHeight();
-    for (int32_t i = 0; i < count; i++) std::memcpy(&FB[i * 4], background, 4);
+    const int32_t width = fbUsedWidth(), height = fbUsedHeight();
+    const size_t rowBytes = size_t(width) * 4;
+    for (int32_t x = 0; x < width; x++) std::memcpy(&FB[x * 4], background, 4);
+    for (int32_t y = 1; y < height; y++) std::memcpy(&FB[y * rowBytes], FB, rowBytes);
 }
 
 void blitImage(int32_t index, int32_t x, int32_t y) {
