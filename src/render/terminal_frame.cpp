@@ -154,22 +154,32 @@ struct Palette {
 };
 
 // Whether the whole cell at (x, y) lies inside the picture and all its 4 x 8
-// pixels are alike, as most cells of a picture are. Compares two pixels at a
-// time.
+// pixels are alike, as most cells of a picture are. Compares the cell a pixel
+// row at a time with a row of its first pixel, and stops at the first row
+// that differs.
 bool isOneColourCell(Picture picture, int32_t x, int32_t y) {
     if (x + CELL_WIDTH > picture.width || y + CELL_HEIGHT > picture.height) return false;
-    const uint8_t* corner = &FB[(x + y * picture.width) * 4];
-    uint32_t first;
-    std::memcpy(&first, corner, 4);
-    const uint64_t twice = uint64_t(first) << 32 | first;
-    uint64_t differ = 0;
-    for (int32_t row = 0; row < CELL_HEIGHT; row++)
-        for (int32_t column = 0; column < CELL_WIDTH; column += 2) {
-            uint64_t pair;
-            std::memcpy(&pair, corner + (row * picture.width + column) * 4, 8);
-            differ |= pair ^ twice;
-        }
-    return differ == 0;
+    const uint8_t* row = &FB[(x + y * picture.width) * 4];
+    uint8_t firstPixelRow[CELL_WIDTH * 4];
+    for (int32_t column = 0; column < CELL_WIDTH; column++)
+        std::memcpy(firstPixelRow + column * 4, row, 4);
+    for (int32_t i = 0; i < CELL_HEIGHT; i++, row += picture.width * 4)
+        if (std::memcmp(row, firstPixelRow, sizeof firstPixelRow) != 0) return false;
+    return true;
+}
+
+// Whether the 80 cells from pixel row y are all of one colour, as most rows of
+// a picture are: the band's first pixel row has every pixel like its right
+// neighbour, and every other pixel row is like the first.
+bool isOneColourRow(Picture picture, int32_t y) {
+    if (picture.width != GRID_COLUMNS * CELL_WIDTH || y + CELL_HEIGHT > picture.height)
+        return false;
+    const size_t rowBytes = size_t(picture.width) * 4;
+    const uint8_t* first = &FB[y * rowBytes];
+    if (std::memcmp(first, first + 4, rowBytes - 4) != 0) return false;
+    for (int32_t i = 1; i < CELL_HEIGHT; i++)
+        if (std::memcmp(first + i * rowBytes, first, rowBytes) != 0) return false;
+    return true;
 }
 
 // The palette indices of the two halves of the cell at (x, y).
@@ -212,10 +222,16 @@ std::string_view encodeFrame() {
     Palette palette;
     char* out = put(FRAME, CURSOR_HOME);
     for (int32_t row = 0; row < GRID_ROWS; row++) {
-        for (int32_t column = 0; column < GRID_COLUMNS; column++) {
-            CellColours cell =
-                cellColours(picture, column * CELL_WIDTH, row * CELL_HEIGHT, palette);
-            out = putCell(out, cell.top, cell.bottom);
+        int32_t y = row * CELL_HEIGHT;
+        if (isOneColourRow(picture, y)) {
+            const uint8_t* pixel = &FB[y * picture.width * 4];
+            const Piece& cell = ONE_COLOUR[palette.indexOf(pixel[0], pixel[1], pixel[2])];
+            for (int32_t column = 0; column < GRID_COLUMNS; column++) out = putPiece(out, cell);
+        } else {
+            for (int32_t column = 0; column < GRID_COLUMNS; column++) {
+                CellColours cell = cellColours(picture, column * CELL_WIDTH, y, palette);
+                out = putCell(out, cell.top, cell.bottom);
+            }
         }
         out = put(out, ROW_END);
     }
