@@ -80,15 +80,13 @@ struct Typing {
 
 constexpr const char WALK_KEYS[] = "wasd";
 
-// Where the aiming phase points: the start button on the menu, the first
-// active enemy in the level, anywhere on the win screen.
-inline bool aimTarget(int32_t& x, int32_t& y) {
+// The screen position of the middle of the first active actor whose template
+// name begins with the prefix.
+inline bool findOnScreen(const char* prefix, int32_t& x, int32_t& y) {
     const SceneState& scene = STATE.scenes[STATE.currentScene];
     for (int32_t i = 0; i < scene.actorCount; i++) {
         const Actor& a = scene.actors[i];
-        bool wanted = STATE.currentScene == started_world::MENU ||
-                      std::strncmp(a.tmpl->name, "Enemy", 5) == 0;
-        if (!a.active || !wanted) continue;
+        if (!a.active || std::strncmp(a.tmpl->name, prefix, std::strlen(prefix)) != 0) continue;
         x = int32_t(a.x - STATE.camX) + a.w / 2;
         y = int32_t(a.y - STATE.camY) + a.h / 2;
         return true;
@@ -96,8 +94,17 @@ inline bool aimTarget(int32_t& x, int32_t& y) {
     return false;
 }
 
-// In the level the player also walks toward the enemy aimed at, and either
-// shoots it or is caught by it.
+// Where the aiming phase points: the start button on the menu; in the level
+// the first active enemy, or the finish block once none is left (a reset in
+// the frame of a hit can leave the counter above the enemies still there, so
+// only the finish wins); anywhere on the win screen.
+inline bool aimTarget(int32_t& x, int32_t& y) {
+    if (STATE.currentScene == started_world::MENU) return findOnScreen("Start", x, y);
+    return findOnScreen("Enemy", x, y) || findOnScreen("Finish", x, y);
+}
+
+// In the level the player also walks toward what is aimed at: shoots the
+// enemy or is caught by it, or reaches the finish.
 inline void walkToward(Typing& t, int32_t x, int32_t y) {
     const Actor& player = STATE.scenes[started_world::LEVEL].actors[0];
     int32_t px = int32_t(player.x - STATE.camX), py = int32_t(player.y - STATE.camY);
@@ -210,8 +217,22 @@ inline std::string playFrame(Report& report, const Typing& typing, float dt) {
 // Every soak opens the same way, so that even a short one reaches the states
 // that matter most: aiming at the start button and clicking until the level
 // begins, then running and firing until the actor table is full (where
-// "create actor" must create nothing). Random phases follow.
+// "create actor" must create nothing). Random phases follow. Running away
+// ends once the table is full, so that the enemies catch up and the level
+// starts over rather than the soak staying in one state.
 constexpr int64_t OPENING_AIM = 100, OPENING_END = 450;
+
+inline bool levelTableFull() {
+    return STATE.scenes[started_world::LEVEL].actorCount == MAX_ACTORS;
+}
+
+// The way of playing from frame f on, and for how many frames.
+inline Phase nextPhase(int64_t f, Random& random, int64_t& length) {
+    if (f < OPENING_AIM) return length = OPENING_AIM - f, Phase::Aim;
+    if (f < OPENING_END && !levelTableFull()) return length = OPENING_END - f, Phase::Flee;
+    length = 200 + random.below(400);
+    return pickPhase(random);
+}
 
 inline Report run(uint64_t seed, int64_t frames) {
     Report report;
@@ -221,13 +242,9 @@ inline Report run(uint64_t seed, int64_t frames) {
     int64_t phaseLeft = 0;
     char held = 'w';
     for (int64_t f = 0; f < frames; f++, phaseLeft--) {
+        if (phase == Phase::Flee && levelTableFull()) phaseLeft = 0;
         if (phaseLeft <= 0) {
-            phase = f < OPENING_AIM   ? Phase::Aim
-                    : f < OPENING_END ? Phase::Flee
-                                      : pickPhase(random);
-            phaseLeft = f < OPENING_AIM   ? OPENING_AIM
-                        : f < OPENING_END ? OPENING_END - f
-                                          : 200 + random.below(400);
+            phase = nextPhase(f, random, phaseLeft);
             held = WALK_KEYS[random.below(4)];
         }
         float dt = random.chance(90) ? 0.05f : float(random.below(51)) / 1000.0f;
