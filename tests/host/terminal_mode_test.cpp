@@ -200,14 +200,22 @@ TEST_F(GameChild, CtrlZGivesTheTerminalBackAndResumingTakesItAgain) {
 class BackgroundGame : public GameChild {
   protected:
     void afterInit() override {
+        // Signals wait until the new process has dropped the game's handlers:
+        // the game's end sends SIGHUP to the group in front, and one that ran
+        // the game's handler there would give the terminal back itself.
+        sigset_t all, previous;
+        sigfillset(&all);
+        sigprocmask(SIG_BLOCK, &all, &previous);
         pid_t front = fork();
         if (front == 0) { // a shell, say: none of the game's handlers
-            for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT})
+            for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGCONT})
                 signal(sig, SIG_DFL);
+            sigprocmask(SIG_SETMASK, &previous, nullptr);
             setpgid(0, 0);
             pause();
             _exit(0);
         }
+        sigprocmask(SIG_SETMASK, &previous, nullptr);
         setpgid(front, front);
         tcsetpgrp(STDIN_FILENO, front);
         (void)!write(ready.writeEnd, "r", 1);
