@@ -74,11 +74,6 @@ int32_t toPixel(float v) {
     return int32_t(v);
 }
 
-const SceneState* currentSceneSlot() {
-    int32_t scene = STATE.currentScene;
-    return scene >= 0 && scene < MAX_SCENES ? &STATE.scenes[scene] : nullptr;
-}
-
 // Active actors in slot order, each unrotated at its position on screen.
 void drawActors(const SceneState& scene) {
     int32_t count = std::min(scene.actorCount, MAX_ACTORS);
@@ -139,7 +134,7 @@ void drawCrosshair(int32_t x, int32_t y) {
 }
 
 void drawScene() {
-    const SceneState* scene = currentSceneSlot();
+    const SceneState* scene = sceneSlot(STATE.currentScene);
     if (!scene) return;
     clearFb();
     drawActors(*scene);
@@ -148,7 +143,7 @@ void drawScene() {
 }
 
 void render() {
-    if (!currentSceneSlot()) return;
+    if (!sceneSlot(STATE.currentScene)) return;
     drawScene();
     printFrame();
 }

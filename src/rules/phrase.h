@@ -24,11 +24,6 @@ inline bool isNamed(const Actor& actor, const char* name) {
     return actor.tmpl && std::strcmp(actor.tmpl->name, name) == 0;
 }
 
-// The runtime slot of a scene index, or nullptr outside 0..MAX_SCENES-1.
-inline SceneState* sceneSlot(int32_t scene) {
-    return scene >= 0 && scene < MAX_SCENES ? &STATE.scenes[scene] : nullptr;
-}
-
 // Copies the first `length` bytes of `text`, cut to what fits `out` with its
 // terminating NUL.
 inline void copyCut(char* out, size_t size, const char* text, size_t length) {

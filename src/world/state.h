@@ -72,6 +72,11 @@ struct State {
 
 extern State STATE;
 
+// The runtime slot of a scene index, or nullptr outside 0..MAX_SCENES-1.
+inline SceneState* sceneSlot(int32_t scene) {
+    return scene >= 0 && scene < MAX_SCENES ? &STATE.scenes[scene] : nullptr;
+}
+
 // Gives STATE the values the game starts from: a 320 x 240 screen, the camera
 // at the origin following nobody, the pointer in the middle, no texts, no key
 // down, no scene built and none current.

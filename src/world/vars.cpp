@@ -7,12 +7,6 @@ static bool fitsName(const char* name) {
     return std::strlen(name) < sizeof(Variable::name);
 }
 
-// Scene indices outside the state's range have no variables or timers of
-// their own.
-static SceneState* sceneSlot(int32_t scene) {
-    return scene >= 0 && scene < MAX_SCENES ? &STATE.scenes[scene] : nullptr;
-}
-
 static Variable* findVar(Variable* vars, int32_t count, const char* name) {
     for (int32_t i = 0; i < count; i++)
         if (std::strcmp(vars[i].name, name) == 0) return &vars[i];
