@@ -28,18 +28,9 @@ void setCameraPosition(const char* rest, int32_t, Actor*) {
     STATE.camY = y;
 }
 
-bool isNameStart(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-bool isNameByte(char c) {
-    return isNameStart(c) || (c >= '0' && c <= '9');
-}
-
 // Whether the text is one variable name and nothing else.
 bool isLoneName(const char* text) {
-    if (!isNameStart(*text)) return false;
-    while (isNameByte(*text)) text++;
-    return *text == '\0';
+    return isNameStart(*text) && text[nameRunLength(text)] == '\0';
 }
 
 // How many whole numbers "to random lo hi" draws from: (hi - lo) + 1, at

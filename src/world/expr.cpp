@@ -20,20 +20,6 @@ bool isBlank(char c) {
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
-bool isNameStart(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-bool isNameByte(char c) {
-    return isNameStart(c) || isDigit(c);
-}
-
-// Length of the run of name bytes at `at`.
-int32_t nameRunLength(const char* at) {
-    int32_t n = 0;
-    while (isNameByte(at[n])) n++;
-    return n;
-}
-
 // The value of the variable named by the `length` bytes at `at`. A run too
 // long for a name field names no variable and reads as 0.
 float nameValue(const char* at, int32_t length, int32_t scene) {
@@ -75,6 +61,19 @@ float parseGroup() {
 }
 
 } // namespace
+
+bool isNameStart(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool isNameByte(char c) {
+    return isNameStart(c) || isDigit(c);
+}
+
+int32_t nameRunLength(const char* at) {
+    int32_t n = 0;
+    while (isNameByte(at[n])) n++;
+    return n;
+}
 
 float evalExprC(const char* text, int32_t scene) {
     EEXPR = text;

@@ -10,6 +10,12 @@ extern const char* EEXPR;
 extern int32_t EPOS;
 extern int32_t ESI;
 
+// Variable names: a letter or "_", then letters, digits and "_".
+bool isNameStart(char c);
+bool isNameByte(char c);
+// The length of the run of name bytes at `at`.
+int32_t nameRunLength(const char* at);
+
 float evalExprC(const char* text, int32_t scene);
 float eParseExpr();
 float eParseTerm();
