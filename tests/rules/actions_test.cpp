@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "game_world.h"
 #include "rules/actions.h"
 #include "world/vars.h"
@@ -51,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NoOpCase{"Move actor self by 1 1", PLAYER},
                       NoOpCase{" move actor self by 1 1", PLAYER}, NoOpCase{"move actor", PLAYER},
                       NoOpCase{"remove self ", PLAYER}, NoOpCase{"remove selfish", PLAYER},
-                      NoOpCase{"clear texts ", NONE}, NoOpCase{"clear texts now", NONE}));
+                      NoOpCase{"clear texts ", NONE}, NoOpCase{"clear texts now", NONE}),
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     WorldCommands, PhrasesThatDoNothing,
@@ -68,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NoOpCase{"show text Note", NONE}, NoOpCase{"show text Note at 1 2", NONE},
                       NoOpCase{"show text Note at 1 2 big", NONE}, NoOpCase{"set text Note", NONE},
                       NoOpCase{"set text Note to", NONE}, NoOpCase{"hide text Missing", NONE},
-                      NoOpCase{"hide text Note ", NONE}, NoOpCase{"hide text ", NONE}));
+                      NoOpCase{"hide text Note ", NONE}, NoOpCase{"hide text ", NONE}),
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     ActorCommands, PhrasesThatDoNothing,
@@ -90,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         NoOpCase{"set actor hidden enemy1", PLAYER},
         NoOpCase{"set actor sprite Player Gun", PLAYER},
         NoOpCase{"set actor sprite Player", PLAYER},
-        NoOpCase{"set actor sprite Nobody gun", PLAYER}));
+        NoOpCase{"set actor sprite Nobody gun", PLAYER}),
+    CaseName());
 
 TEST_F(LevelInPlay, ByRuleNumberUseTheRuleTable) {
     execAction(28, nullptr); // "set variable enemiesLeft to 5"
@@ -150,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // counts that are no number or do not fit an int are 1
                       VarCase{"set variable x to random 3 nan", "x", 3},
                       VarCase{"set variable x to random 0 3e9", "x", 0},
-                      VarCase{"set variable x to random -1e30 1e30", "x", -1e30f}));
+                      VarCase{"set variable x to random -1e30 1e30", "x", -1e30f}),
+    CaseName());
 
 TEST_F(LevelInPlay, ARandomValueIsOneOfTheWholeStepsFromTheLowerBound) {
     std::srand(1);

@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "game_world.h"
 #include "rules/actions.h"
 
@@ -94,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RotateCase{"rotate actor self to actor Enemy1 now", 0, float(-M_PI / 2)},
                       RotateCase{"rotate actor self to actor self", 1, 0},
                       // a missing source ends the command: "by" is not tried
-                      RotateCase{"rotate actor self to actor Nobody", 1, 1}));
+                      RotateCase{"rotate actor self to actor Nobody", 1, 1}),
+    CaseName());
 
 TEST_F(ActorActions, RotateToMouseLooksThroughTheCamera) {
     STATE.camX = 100;
@@ -171,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, Create,
                                            CreateCase{"create actor Bullet 10 20", 10, 20},
                                            CreateCase{"create actor Bullet 10", 160, 120},
                                            CreateCase{"create actor Bullet", 160, 120},
-                                           CreateCase{"create actor Bullet  junk", 160, 120}));
+                                           CreateCase{"create actor Bullet  junk", 160, 120}),
+                         CaseName());
 
 TEST_F(ActorActions, CreateAtAnInactivePlaceUsesItsTemplatesDefault) {
     gun().x = 40;
@@ -265,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(Images, Sprite,
                          ::testing::Values(SpriteCase{"player", 0, 24}, SpriteCase{"gun", 1, 24},
                                            SpriteCase{"bullet", 2, 24}, SpriteCase{"enemy", 3, 24},
                                            SpriteCase{"Button", 4, 16}, SpriteCase{"Finish", 5, 16},
-                                           SpriteCase{"button", 0, 24}));
+                                           SpriteCase{"button", 0, 24}),
+                         CaseName());
 
 // ---- The action scene -------------------------------------------------------
 

@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "game_world.h"
 #include "rules/conditions.h"
 #include "world/vars.h"
@@ -70,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(EventForms, ConditionWorld,
                                            CondCase{"actor removed", REMOVED, PLAYER, true},
                                            CondCase{"scene update ", UPDATE, NONE, false},
                                            CondCase{"every frame ", UPDATE, NONE, false},
-                                           CondCase{"Scene update", UPDATE, NONE, false}));
+                                           CondCase{"Scene update", UPDATE, NONE, false}),
+                         CaseName());
 
 INSTANTIATE_TEST_SUITE_P(Keys, ConditionWorld,
                          ::testing::Values(CondCase{"key down w", UPDATE, NONE, true},
@@ -86,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, ConditionWorld,
                                            CondCase{"key down ", UPDATE, NONE, false},
                                            CondCase{"key down", UPDATE, NONE, false},
                                            CondCase{"key pressed w", UPDATE, NONE, false},
-                                           CondCase{"key released w", UPDATE, NONE, false}));
+                                           CondCase{"key released w", UPDATE, NONE, false}),
+                         CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Variables, ConditionWorld,
@@ -106,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CondCase{"variable nan != 0", UPDATE, NONE, true},
                       CondCase{"variable nan == nan", UPDATE, NONE, false},
                       CondCase{"variable nan >= 0", UPDATE, NONE, false},
-                      CondCase{"variable half =========== 4.5", UPDATE, NONE, false}));
+                      CondCase{"variable half =========== 4.5", UPDATE, NONE, false}),
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(Timers, ConditionWorld,
                          ::testing::Values(CondCase{"timer t fires", UPDATE, NONE, true},
@@ -114,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Timers, ConditionWorld,
                                            CondCase{"timer t", UPDATE, NONE, false},
                                            CondCase{"timer idle fires", UPDATE, NONE, false},
                                            CondCase{"timer missing fires", UPDATE, NONE, false},
-                                           CondCase{"timer T fires", UPDATE, NONE, false}));
+                                           CondCase{"timer T fires", UPDATE, NONE, false}),
+                         CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Collisions, ConditionWorld,
@@ -128,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CondCase{"collision with Enemy1", REMOVED, PLAYER, false},
                       CondCase{"collision with Enemy1", UPDATE, NONE, false},
                       CondCase{"collision with Enemy1 ", UPDATE, PLAYER, false},
-                      CondCase{"collision with enemy1", UPDATE, PLAYER, false}));
+                      CondCase{"collision with enemy1", UPDATE, PLAYER, false}),
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(Clicks, ConditionWorld,
                          ::testing::Values(CondCase{"mouse clicked on Finish", UPDATE, NONE, true},
@@ -136,13 +142,15 @@ INSTANTIATE_TEST_SUITE_P(Clicks, ConditionWorld,
                                            CondCase{"mouse clicked on Start", UPDATE, NONE, false},
                                            CondCase{"mouse clicked on ", UPDATE, NONE, false},
                                            CondCase{"mouse clicked", STARTED, NONE, true},
-                                           CondCase{"mouse clicked ", UPDATE, NONE, false}));
+                                           CondCase{"mouse clicked ", UPDATE, NONE, false}),
+                         CaseName());
 
 INSTANTIATE_TEST_SUITE_P(NoForm, ConditionWorld,
                          ::testing::Values(CondCase{"", UPDATE, NONE, false},
                                            CondCase{"always", UPDATE, NONE, false},
                                            CondCase{"Key down w", UPDATE, NONE, false},
-                                           CondCase{" key down w", UPDATE, NONE, false}));
+                                           CondCase{" key down w", UPDATE, NONE, false}),
+                         CaseName());
 
 class Conditions : public ::testing::Test {
   protected:
@@ -196,6 +204,10 @@ struct ClickCase {
     bool hits;
 };
 
+void PrintTo(const ClickCase& c, std::ostream* os) {
+    *os << "camera x " << c.camX << " click at " << c.pointerX << " " << c.pointerY;
+}
+
 class ClickOnStart : public ::testing::TestWithParam<ClickCase> {
   protected:
     void SetUp() override { startGame(); }
@@ -216,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ClickCase{0, 128, 166, true}, ClickCase{0, 137, 150, false},
                       ClickCase{0, 119, 158, false}, ClickCase{0, 128, 149, false},
                       ClickCase{0, 128, 167, false}, ClickCase{10, 110, 150, true},
-                      ClickCase{10, 127, 150, false}));
+                      ClickCase{10, 127, 150, false}),
+    CaseName());
 
 TEST_F(ClickOnStart, NeedsAClickAndAnActiveButton) {
     STATE.pointerX = 125;

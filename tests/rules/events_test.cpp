@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "game_world.h"
 #include "rules/actions.h"
 #include "rules/events.h"
@@ -111,6 +112,10 @@ struct DepthCase {
     bool playerRuns, bulletRuns;
 };
 
+void PrintTo(const DepthCase& c, std::ostream* os) {
+    *os << c.depthBefore << " walks under way";
+}
+
 class NestingBound : public Dispatch, public ::testing::WithParamInterface<DepthCase> {};
 
 TEST_P(NestingBound, StopsDispatchingAtSixtyFourWalks) {
@@ -129,7 +134,7 @@ TEST_P(NestingBound, StopsDispatchingAtSixtyFourWalks) {
 
 INSTANTIATE_TEST_SUITE_P(Depths, NestingBound,
                          ::testing::Values(DepthCase{0, true, true}, DepthCase{62, true, true},
-                                           DepthCase{63, true, false},
-                                           DepthCase{64, false, false}));
+                                           DepthCase{63, true, false}, DepthCase{64, false, false}),
+                         CaseName());
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "case_name.h"
 #include "game_world.h"
 #include "rules/actions.h"
 #include "rules/update.h"
@@ -16,6 +17,10 @@ struct BoxCase {
     bool collide;
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os) {
+    *os << "b at " << c.x << " " << c.y;
+}
+
 class Boxes : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(Boxes, OverlapStrictly) {
@@ -30,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, Boxes,
                                            BoxCase{124, 100, false}, BoxCase{84, 100, false},
                                            BoxCase{84.1f, 123.9f, true}, BoxCase{100, 124, false},
                                            BoxCase{100, 84, false}, BoxCase{NAN, 100, false},
-                                           BoxCase{100, NAN, false}));
+                                           BoxCase{100, NAN, false}),
+                         CaseName());
 
 TEST(Collision, NeedsBothActorsActive) {
     Actor a{nullptr, 0, 0, 0, 1, 0, 24, 24};
@@ -140,6 +146,10 @@ struct TimerCase {
     float after;
 };
 
+void PrintTo(const TimerCase& c, std::ostream* os) {
+    *os << c.remaining << " s left " << c.dt << " s step";
+}
+
 class Timers : public Update, public ::testing::WithParamInterface<TimerCase> {};
 
 TEST_P(Timers, CountDownAndStopAtZero) {
@@ -154,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, Timers,
                          ::testing::Values(TimerCase{0.5f, 0.05f, 0.45f},
                                            TimerCase{0.03f, 0.05f, 0}, TimerCase{0.05f, 0.05f, 0},
                                            TimerCase{0.5f, 0, 0.5f}, TimerCase{-1, 0.05f, -1},
-                                           TimerCase{0, 0.05f, 0}));
+                                           TimerCase{0, 0.05f, 0}),
+                         CaseName());
 
 TEST_F(Update, ASceneChangeMidUpdateFinishesTheOldScene) {
     // Rule 31 goes to Win in the scene's own walk; the Level's actors still
@@ -204,6 +215,10 @@ struct CameraCase {
     float lerp, targetX, camX, camY;
 };
 
+void PrintTo(const CameraCase& c, std::ostream* os) {
+    *os << "lerp " << c.lerp << " target x " << c.targetX;
+}
+
 class Camera : public Update, public ::testing::WithParamInterface<CameraCase> {};
 
 TEST_P(Camera, CoversItsShareOfTheWay) {
@@ -224,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(Lerps, Camera,
                          ::testing::Values(CameraCase{0.1f, 200, 4, -2},
                                            CameraCase{0.1f, 160, 0, -2}, CameraCase{0, 200, 4, -2},
                                            CameraCase{-1, 200, 4, -2},
-                                           CameraCase{0.5f, 200, 20, -10}));
+                                           CameraCase{0.5f, 200, 20, -10}),
+                         CaseName());
 
 TEST_F(Update, ClearsTheClickAndTheFiredFlagsAtTheEnd) {
     STATE.currentScene = WIN;

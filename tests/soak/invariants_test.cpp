@@ -25,6 +25,10 @@ struct Breakage {
     const char* reported; // a part of the description
 };
 
+void PrintTo(const Breakage& breakage, std::ostream* os) {
+    *os << breakage.name;
+}
+
 SceneState& level() {
     return STATE.scenes[LEVEL];
 }
