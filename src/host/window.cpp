@@ -19,12 +19,12 @@ constexpr std::string_view LINE_BREAK = "\r\n";
 // "\n" starts a line of its own; the numbers are the size needed, then the
 // window's, as columns x lines.
 constexpr const char* MESSAGE_FORMS[] = {
-    "This window is too small for Zephyr Outpost.\n"
-    "It needs %dx%d (columns x lines); this one is %dx%d.\n"
-    "The game is paused until the window is larger.\n"
-    "Press q to quit.",
-    "Window too small: needs %dx%d, has %dx%d.\n"
-    "Paused. Press q to quit.",
+    ("This window is too small for Zephyr Outpost.\n"
+     "It needs %dx%d (columns x lines); this one is %dx%d.\n"
+     "The game is paused until the window is larger.\n"
+     "Press q to quit."),
+    ("Window too small: needs %dx%d, has %dx%d.\n"
+     "Paused. Press q to quit."),
     "Needs %dx%d, has %dx%d. q quits.",
 };
 

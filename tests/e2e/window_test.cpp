@@ -212,7 +212,7 @@ void PrintTo(const WindowSizeCase& size, std::ostream* out) {
 class SmallWindow : public ::testing::TestWithParam<WindowSizeCase> {};
 
 TEST_P(SmallWindow, ShowsOnlyTheMessageScrollsNothingAndQuitsOnQ) {
-    const auto [columns, lines] = GetParam();
+    const int columns = GetParam().columns, lines = GetParam().lines;
     SizedGame game(columns, lines);
     ASSERT_TRUE(game.started());
     waitUntil([&] { return showsMessage(game.tmux.wholeScreen(), columns, lines); });
@@ -323,7 +323,7 @@ TEST(PausedLevel, StandsAsItWasAfterThreeSecondsInATooSmallWindow) {
 class BigWindow : public ::testing::TestWithParam<WindowSizeCase> {};
 
 TEST_P(BigWindow, GetsTheFramesByteForByteAndNothingElse) {
-    const auto [columns, lines] = GetParam();
+    const int columns = GetParam().columns, lines = GetParam().lines;
     SizedGame game(columns, lines);
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(waitUntil([&] { return count(game.output(), HOME) >= 6; }));

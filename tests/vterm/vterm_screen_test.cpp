@@ -214,7 +214,7 @@ class LibvtermMessage : public ::testing::TestWithParam<Size> {};
 // Down to windows whose every cell the message fills, the bottom-right one
 // last: nothing may scroll.
 TEST_P(LibvtermMessage, ShowsTheLinesInTheTerminalsColoursAndScrollsNothing) {
-    const auto [columns, lines] = GetParam();
+    const int columns = GetParam().columns, lines = GetParam().lines;
     const std::vector<std::string> expected = messageLines(columns, lines);
     // The start's hide-and-clear (10 bytes), then the message, whose line
     // breaks the terminal passes on as CR CR LF.
