@@ -121,8 +121,17 @@ WindowSize g_shown = {0, 0};
 std::atomic<bool> g_resized = true;
 static_assert(std::atomic<bool>::is_always_lock_free, "the SIGWINCH handler sets it");
 
+// Set when something else wrote over the screen: it is drawn afresh.
+std::atomic<bool> g_screenLost = false;
+
 void onResize(int) {
     g_resized = true;
+}
+
+// The screen as it must be made again at a size, whatever it showed before.
+WindowChange redrawAt(WindowSize now) {
+    if (tooSmall(now)) return WindowChange::Message;
+    return sizeKnown(now) ? WindowChange::Clear : WindowChange::None;
 }
 
 // Everything this module shows goes out through here, whole and at once.
@@ -172,12 +181,19 @@ void watchWindow() {
     sigaction(SIGWINCH, &action, nullptr);
     g_shown = {0, 0};
     g_resized = true;
+    g_screenLost = false;
+}
+
+void windowRepaint() {
+    g_screenLost = true;
+    g_resized = true;
 }
 
 bool windowAllowsPlay() {
     if (g_resized.exchange(false)) {
         WindowSize now = queryWindowSize();
-        switch (windowChange(g_shown, now)) {
+        bool lost = g_screenLost.exchange(false);
+        switch (lost ? redrawAt(now) : windowChange(g_shown, now)) {
         case WindowChange::Message:
             writeToTerminal(tooSmallScreen(now.columns, now.lines));
             break;

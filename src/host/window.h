@@ -40,6 +40,10 @@ std::string_view tooSmallScreen(int32_t columns, int32_t lines);
 // Starts watching the window: SIGWINCH from now on only notes that the size
 // changed, and the next windowAllowsPlay asks for the size afresh.
 void watchWindow();
+// Notes that the screen was written over (the game was stopped and resumed,
+// and the shell had the terminal): the next windowAllowsPlay writes the
+// message again, or clears the screen once. Safe in a signal handler.
+void windowRepaint();
 // Once a frame, before the update: acts on a changed size (writes the message
 // or clears the screen) and tells whether the game may play this frame; false
 // while the window is too small for the picture.

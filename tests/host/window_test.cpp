@@ -212,6 +212,30 @@ TEST(WindowAllowsPlay, WritesTheMessageOrAClearOnlyWhenSIGWINCHSaysTheSizeChange
     }
 }
 
+// After the shell had the screen (Ctrl-Z, then fg) the size is the same, but
+// what the game showed is gone.
+TEST(WindowRepaint, WritesTheMessageAgainOrClearsOnce) {
+    Pty pty;
+    rawOutput(pty);
+    setSize(pty.slave, 60, 20);
+    watchWindow();
+    EXPECT_EQ(checkOn(pty).written, tooSmallScreen(60, 20));
+    windowRepaint();
+    Check again = checkOn(pty);
+    EXPECT_FALSE(again.plays);
+    EXPECT_EQ(again.written, tooSmallScreen(60, 20));
+    EXPECT_EQ(checkOn(pty).written, "") << "once";
+
+    setSize(pty.slave, 80, 31);
+    raise(SIGWINCH);
+    EXPECT_EQ(checkOn(pty).written, "\x1b[2J");
+    windowRepaint();
+    Check big = checkOn(pty);
+    EXPECT_TRUE(big.plays);
+    EXPECT_EQ(big.written, "\x1b[2J");
+    EXPECT_EQ(checkOn(pty).written, "") << "once";
+}
+
 TEST(WindowAllowsPlay, PlaysAsEverWhenTheSizeCannotBeKnown) {
     Pty noSize; // a pseudo-terminal that was never given a size: 0 x 0
     watchWindow();
