@@ -9,6 +9,7 @@
 #include "render/framebuffer.h"
 #include "render/terminal_frame.h"
 #include "rules/update.h"
+#include "size_message.h"
 
 #include <signal.h>
 
@@ -102,18 +103,6 @@ class SizedGame {
     bool started_ = false;
     std::optional<termios> modesBefore_;
 };
-
-// The message's lines as the game writes them for a window of this size.
-std::vector<std::string> messageLines(int columns, int lines) {
-    std::string text(tooSmallScreen(columns, lines).substr(strlen("\x1b[0m\x1b[2J\x1b[H")));
-    std::vector<std::string> split;
-    for (size_t at = 0;;) {
-        size_t end = text.find("\r\n", at);
-        split.push_back(text.substr(at, end == std::string::npos ? end : end - at));
-        if (end == std::string::npos) return split;
-        at = end + 2;
-    }
-}
 
 bool showsMessage(const Screen& screen, int columns, int lines) {
     return screen.find(sizeText(columns, lines)).has_value() && screen.find("80x31").has_value();
@@ -218,7 +207,7 @@ TEST_P(SmallWindow, ShowsOnlyTheMessageScrollsNothingAndQuitsOnQ) {
     waitUntil([&] { return showsMessage(game.tmux.wholeScreen(), columns, lines); });
     Screen screen = game.tmux.wholeScreen();
     ASSERT_TRUE(showsMessage(screen, columns, lines)) << screen.text(0) << "\n" << screen.text(1);
-    std::vector<std::string> expected = messageLines(columns, lines);
+    std::vector<std::string> expected = sizeMessageLines(columns, lines);
     for (size_t row = 0; row < expected.size(); row++)
         EXPECT_EQ(screen.text(int(row)).substr(0, expected[row].size()), expected[row]);
     EXPECT_TRUE(noPictureCell(screen));

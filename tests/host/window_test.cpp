@@ -2,6 +2,7 @@
 // window is too small, and what the frame loop writes as the size changes.
 #include "host/window.h"
 
+#include "size_message.h"
 #include "terminal_harness.h"
 
 #include <sys/ioctl.h>
@@ -13,20 +14,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::string_view RESET_CLEAR_HOME = "\x1b[0m\x1b[2J\x1b[H";
-
-// The message's lines, after the reset, clear and home that start it.
-std::vector<std::string> messageLines(std::string_view screen) {
-    std::vector<std::string> lines;
-    std::string_view rest = screen.substr(RESET_CLEAR_HOME.size());
-    for (;;) {
-        size_t end = rest.find("\r\n");
-        lines.emplace_back(rest.substr(0, end));
-        if (end == std::string_view::npos) return lines;
-        rest.remove_prefix(end + 2);
-    }
-}
 
 std::string sizeText(int32_t columns, int32_t lines) {
     return std::to_string(columns) + "x" + std::to_string(lines);
@@ -57,8 +44,8 @@ TEST(TooSmallScreen, FitsTheWindowAndSaysBothSizesAndHowToQuit) {
     for (const Small& window : SMALL_WINDOWS) {
         SCOPED_TRACE(sizeText(window.columns, window.lines));
         std::string_view screen = tooSmallScreen(window.columns, window.lines);
-        ASSERT_EQ(screen.substr(0, RESET_CLEAR_HOME.size()), RESET_CLEAR_HOME);
-        std::vector<std::string> lines = messageLines(screen);
+        ASSERT_EQ(screen.substr(0, SIZE_MESSAGE_START.size()), SIZE_MESSAGE_START);
+        std::vector<std::string> lines = sizeMessageLines(screen);
         EXPECT_LE(int32_t(lines.size()), window.lines);
         for (const std::string& line : lines) {
             EXPECT_LE(int32_t(line.size()), window.columns) << line;
@@ -74,28 +61,29 @@ TEST(TooSmallScreen, FitsTheWindowAndSaysBothSizesAndHowToQuit) {
 
 TEST(TooSmallScreen, WrapsBetweenWordsAndEndsWithoutALineBreak) {
     std::string_view screen = tooSmallScreen(60, 20);
-    EXPECT_EQ(screen, std::string(RESET_CLEAR_HOME) +
+    EXPECT_EQ(screen, std::string(SIZE_MESSAGE_START) +
                           "This window is too small for Zephyr Outpost.\r\n"
                           "It needs 80x31 (columns x lines); this one is 60x20.\r\n"
                           "The game is paused until the window is larger.\r\n"
                           "Press q to quit.");
     // Narrower, the same text breaks between words.
-    EXPECT_EQ(messageLines(tooSmallScreen(30, 12)),
+    EXPECT_EQ(sizeMessageLines(tooSmallScreen(30, 12)),
               (std::vector<std::string>{"This window is too small for", "Zephyr Outpost.",
                                         "It needs 80x31 (columns x", "lines); this one is 30x12.",
                                         "The game is paused until the", "window is larger.",
                                         "Press q to quit."}));
     // Too few lines for that: a shorter text.
-    EXPECT_EQ(messageLines(tooSmallScreen(30, 4)),
+    EXPECT_EQ(sizeMessageLines(tooSmallScreen(30, 4)),
               (std::vector<std::string>{"Window too small: needs 80x31,", "has 30x4.",
                                         "Paused. Press q to quit."}));
     // A word wider than the window is split; what does not fit is cut.
-    EXPECT_EQ(messageLines(tooSmallScreen(4, 3)), (std::vector<std::string>{"Need", "s", "80x3"}));
+    EXPECT_EQ(sizeMessageLines(tooSmallScreen(4, 3)),
+              (std::vector<std::string>{"Need", "s", "80x3"}));
 }
 
 TEST(TooSmallScreen, ShowsNothingInAWindowWithoutCells) {
-    EXPECT_EQ(tooSmallScreen(0, 0), RESET_CLEAR_HOME);
-    EXPECT_EQ(tooSmallScreen(-3, 10), RESET_CLEAR_HOME);
+    EXPECT_EQ(tooSmallScreen(0, 0), SIZE_MESSAGE_START);
+    EXPECT_EQ(tooSmallScreen(-3, 10), SIZE_MESSAGE_START);
 }
 
 TEST(WindowSize, IsTooSmallOnlyWhenKnownAndBelowEightyByThirtyOne) {

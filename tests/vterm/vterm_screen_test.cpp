@@ -6,6 +6,7 @@
 #include "e2e/picture.h"
 
 #include "host/window.h"
+#include "size_message.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -198,24 +199,13 @@ void PrintTo(const Size& size, std::ostream* out) {
     *out << size.columns << "x" << size.lines;
 }
 
-std::vector<std::string> messageLines(int columns, int lines) {
-    std::string text(tooSmallScreen(columns, lines).substr(strlen("\x1b[0m\x1b[2J\x1b[H")));
-    std::vector<std::string> split;
-    for (size_t at = 0;;) {
-        size_t end = text.find("\r\n", at);
-        split.push_back(text.substr(at, end == std::string::npos ? end : end - at));
-        if (end == std::string::npos) return split;
-        at = end + 2;
-    }
-}
-
 class LibvtermMessage : public ::testing::TestWithParam<Size> {};
 
 // Down to windows whose every cell the message fills, the bottom-right one
 // last: nothing may scroll.
 TEST_P(LibvtermMessage, ShowsTheLinesInTheTerminalsColoursAndScrollsNothing) {
     const int columns = GetParam().columns, lines = GetParam().lines;
-    const std::vector<std::string> expected = messageLines(columns, lines);
+    const std::vector<std::string> expected = sizeMessageLines(columns, lines);
     // The start's hide-and-clear (10 bytes), then the message, whose line
     // breaks the terminal passes on as CR CR LF.
     const size_t messageBytes = 10 + tooSmallScreen(columns, lines).size() + expected.size() - 1;
