@@ -3,6 +3,7 @@
 #include "host/main_loop.h"
 
 #include "host/terminal.h"
+#include "host/window.h"
 #include "render/framebuffer.h"
 #include "render/terminal_frame.h"
 #include "rules/update.h"
@@ -21,14 +22,21 @@ static void sleepMs(int64_t ms) {
 }
 
 // One frame: input, update, picture, then what is left of the budget asleep.
+// While the window is too small for the picture the game is paused: the
+// keyboard is read (q still quits), but nothing moves and nothing is drawn,
+// and a click the player could not aim is dropped.
 // Returns the frame's start, the next frame's previous start.
 static int64_t runFrame(int64_t previousStart) {
     int64_t start = now_ms();
     float dt = frameDt(previousStart, start);
     std::memset(STATE.keys, 0, sizeof STATE.keys);
     pollInput();
-    update(dt);
-    render();
+    if (windowAllowsPlay()) {
+        update(dt);
+        render();
+    } else {
+        STATE.clicked = 0;
+    }
     sleepMs(frameSleepMs(now_ms() - start));
     return start;
 }
@@ -41,6 +49,7 @@ int main() {
     setUpWorld();
     tui_init();
     std::atexit(tui_restore);
+    watchWindow();
     int64_t previousStart = now_ms();
     STATE.running = 1;
     while (STATE.running) previousStart = runFrame(previousStart);

@@ -541,6 +541,24 @@ pid_t TmuxSession::gamePid() {
     return findDescendant(pane, name);
 }
 
+bool TmuxSession::resize(int columns, int lines) {
+    return run(tmux({"resize-window", "-t", "game", "-x", std::to_string(columns), "-y",
+                     std::to_string(lines)}),
+               3000)
+               .status == 0;
+}
+
+int TmuxSession::historySize() {
+    std::string text = query("#{history_size}");
+    return text.empty() ? -1 : std::atoi(text.c_str());
+}
+
+Screen TmuxSession::wholeScreen() {
+    int width = std::atoi(query("#{pane_width}").c_str());
+    RunResult result = run(tmux({"capture-pane", "-p", "-e", "-N", "-t", "game"}), 3000);
+    return parseCapture(result.status == 0 ? result.output : std::string(), width);
+}
+
 // ---- PtyGame ----------------------------------------------------------------
 
 namespace {

@@ -135,6 +135,14 @@ class TmuxSession {
     // The game's process inside the pane, found by its name.
     pid_t gamePid();
 
+    // Resizes the window, as a player dragging its corner would: the
+    // program in the pane gets SIGWINCH.
+    bool resize(int columns, int lines);
+    // The lines that scrolled off the top into tmux's scrollback.
+    int historySize();
+    // The whole pane, however wide it is.
+    Screen wholeScreen();
+
   private:
     std::vector<std::string> tmux(std::vector<std::string> args) const;
     std::string query(const std::string& format);
