@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
@@ -22,6 +23,7 @@ constexpr std::string_view HIDE_CURSOR = "\x1b[?25l";
 constexpr uint8_t ESC = 27;
 constexpr uint8_t CTRL_C = 3;
 constexpr int32_t POINTER_STEP = 8;
+constexpr int32_t READ_SIZE = 64;
 
 // The signals that end the game; SIGTSTP and SIGCONT are handled apart.
 // SIGPIPE ends it when its output is a pipe that closes (game | head): the
@@ -202,9 +204,38 @@ uint8_t keyOf(uint8_t c) {
     return c >= 'a' && c <= 'z' ? uint8_t(c - 32) : c;
 }
 
-bool quit() {
+// What walkInput answers once the input asked to quit.
+constexpr int32_t QUIT = -1;
+
+int32_t quit() {
     STATE.running = 0;
-    return false;
+    return QUIT;
+}
+
+// Walks one buffer of input bytes; the count of bytes used, or QUIT once they
+// asked to quit. With keepCut an ESC that this buffer cannot complete (ESC or
+// ESC "[" at its very end) is left unused, for the next read to complete.
+int32_t walkInput(const uint8_t* bytes, int32_t n, bool keepCut) {
+    int32_t i = 0;
+    while (i < n) {
+        uint8_t c = bytes[i];
+        if (c == ESC) {
+            bool cut = n - i <= 2;
+            if (cut && keepCut) return i;
+            // A lone Escape, or one this buffer cannot complete, quits.
+            if (cut || bytes[i + 1] != '[') return quit();
+            pressArrow(bytes[i + 2]);
+            i += 3;
+            continue;
+        }
+        if (isQuit(c)) return quit();
+        if (isClick(c))
+            STATE.clicked = 1;
+        else
+            STATE.keys[keyOf(c)] = 1;
+        i++;
+    }
+    return n;
 }
 
 // A byte can be read without waiting: data, end of input or an error.
@@ -244,31 +275,24 @@ void tui_restore() {
     releaseSignals(previous);
 }
 
+// An escape sequence cut by the end of a read is kept and completed from the
+// next read; only when nothing more is waiting does it count as it stands (a
+// lone Escape quits).
 void pollInput() {
-    uint8_t buffer[64];
+    uint8_t buffer[2 + READ_SIZE]; // room for a kept ESC and the byte after it
+    int32_t kept = 0;
     while (byteWaiting()) {
-        ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0 || !feedInput(buffer, int32_t(n))) return;
+        ssize_t n = read(STDIN_FILENO, buffer + kept, READ_SIZE);
+        if (n <= 0) break;
+        int32_t total = kept + int32_t(n);
+        int32_t used = walkInput(buffer, total, true);
+        if (used == QUIT) return;
+        kept = total - used;
+        std::memmove(buffer, buffer + used, size_t(kept));
     }
+    if (kept > 0) feedInput(buffer, kept);
 }
 
 bool feedInput(const uint8_t* bytes, int32_t n) {
-    int32_t i = 0;
-    while (i < n) {
-        uint8_t c = bytes[i];
-        if (c == ESC) {
-            // A lone Escape, or one this read cannot complete, quits.
-            if (n - i <= 2 || bytes[i + 1] != '[') return quit();
-            pressArrow(bytes[i + 2]);
-            i += 3;
-            continue;
-        }
-        if (isQuit(c)) return quit();
-        if (isClick(c))
-            STATE.clicked = 1;
-        else
-            STATE.keys[keyOf(c)] = 1;
-        i++;
-    }
-    return true;
+    return walkInput(bytes, n, false) != QUIT;
 }

@@ -14,7 +14,8 @@ void tui_init();
 // if there were any to save). Safe to run any number of times.
 void tui_restore();
 // Reads every byte waiting on standard input, without waiting for more, and
-// turns it into key flags, pointer moves, a click or the end of the game.
+// turns it into key flags, pointer moves, a click or the end of the game. An
+// escape sequence cut by the end of one read is completed from the next.
 void pollInput();
 // Handles one buffer of input bytes; false when they asked to quit.
 bool feedInput(const uint8_t* bytes, int32_t n);
