@@ -100,6 +100,25 @@ TEST_P(StalledTerminalEnd, EndsTheGameAtOnceByItsSignalWithTheModesGivenBack) {
     EXPECT_TRUE(endsWith(game.output(), RESET_AND_SHOW)) << "the restore bytes never came";
 }
 
+// Ctrl-S stops the terminal's output: nothing the game writes gets through
+// until Ctrl-Q, not even the restore bytes, so the game gives up on them
+// after its short bound and ends.
+TEST(StalledTerminalByCtrlS, SigtermEndsTheGameAtOnceWithTheModesGivenBack) {
+    const termios before = freshTerminalModes();
+    PtyGame game{Input::Terminal, true};
+    ASSERT_TRUE(game.waitForFrames(2));
+    ASSERT_TRUE(game.type("\x13"));
+    ASSERT_TRUE(waitForStalledOutput(game.pid())) << "the game's output never stalled";
+    auto sent = Clock::now();
+    ASSERT_EQ(kill(game.pid(), SIGTERM), 0);
+    ASSERT_TRUE(waitUntil([&] { return gone(game.pid()); })) << "the game hangs";
+    EXPECT_LT(msSince(sent), AT_ONCE_MS);
+    auto modes = game.modes();
+    ASSERT_TRUE(modes);
+    EXPECT_TRUE(sameModes(*modes, before));
+    EXPECT_EQ(game.waitForExit(), std::optional<int>(-SIGTERM));
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, StalledTerminalEnd, ::testing::ValuesIn(ENDINGS),
                          [](const ::testing::TestParamInfo<Ending>& info) {
                              return std::string(info.param.name);
