@@ -20,7 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The promise, ten times the game's own bound for a stalled terminal.
+// At once, for a player: ten times the game's own bound for a stalled terminal.
 constexpr int AT_ONCE_MS = 1000;
 
 // The modes every fresh pseudo-terminal starts with, as the game found its own.
@@ -53,9 +53,12 @@ int msSince(Clock::time_point start) {
 // for its first frames and then never again.
 class StalledTerminal : public ::testing::Test {
   protected:
-    void SetUp() override {
+    // Before any game starts: SIGQUIT would dump a core.
+    static void SetUpTestSuite() {
         rlimit noCore = {0, 0};
-        setrlimit(RLIMIT_CORE, &noCore); // SIGQUIT would dump one
+        setrlimit(RLIMIT_CORE, &noCore);
+    }
+    void SetUp() override {
         ASSERT_TRUE(game.started());
         ASSERT_TRUE(game.waitForFrames(2));
         ASSERT_TRUE(game.modes() && isRaw(*game.modes()));
