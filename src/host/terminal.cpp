@@ -127,7 +127,8 @@ void takeTerminalAgain() {
 }
 
 // Every handler restarts interrupted reads and writes, so that a Ctrl-Z in the
-// middle of a frame's output loses none of it.
+// middle of a frame's output does not end the frame's write: what the stop
+// dropped of it, the next frame repaints.
 void setAction(int sig, void (*handler)(int), const sigset_t& held) {
     struct sigaction action = {};
     action.sa_handler = handler;
