@@ -1,7 +1,9 @@
 #include "host/terminal.h"
 
+#include "host/main_loop.h"
 #include "world/state.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
@@ -22,6 +25,10 @@ constexpr std::string_view HIDE_CURSOR = "\x1b[?25l";
 constexpr uint8_t ESC = 27;
 constexpr uint8_t CTRL_C = 3;
 constexpr int32_t POINTER_STEP = 8;
+constexpr int32_t READ_SIZE = 64;
+// The longest the game waits for a stalled terminal to take the bytes that
+// give it back (or take it again) before it goes on without them.
+constexpr int64_t HAND_BACK_MS = 100;
 
 // The signals that end the game; SIGTSTP and SIGCONT are handled apart.
 // SIGPIPE ends it when its output is a pipe that closes (game | head): the
@@ -40,16 +47,48 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the signal handlers read 
 
 // ---- Async-signal-safe terminal hand-over ----------------------------------
 
-void writeRaw(std::string_view text) {
-    const char* rest = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = write(STDOUT_FILENO, rest, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        rest += n;
-        left -= size_t(n);
+sigset_t signalSet(std::initializer_list<int> signals) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : signals) sigaddset(&set, sig);
+    return set;
+}
+
+// Writes what standard output takes until the deadline; the bytes it sent.
+size_t sendUntil(std::string_view text, int64_t deadlineMs) {
+    size_t sent = 0;
+    while (sent < text.size()) {
+        ssize_t n = write(STDOUT_FILENO, text.data() + sent, text.size() - sent);
+        if (n > 0) {
+            sent += size_t(n);
+            continue;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EINTR)) break;
+        int64_t leftMs = deadlineMs - now_ms();
+        if (leftMs <= 0) break;
+        pollfd out = {STDOUT_FILENO, POLLOUT, 0};
+        poll(&out, 1, int(leftMs));
     }
+    return sent;
+}
+
+// Writes text to standard output as far as the terminal takes it within
+// HAND_BACK_MS; true when all of it went. Standard output's file description
+// is shared with the shell, so it is non-blocking only in here, with every
+// signal that can be held held: no handler, no stop and no end of the game
+// ever finds it so.
+bool writeWithinBound(std::string_view text) {
+    sigset_t all, previous;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previous);
+    size_t sent = 0;
+    int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags >= 0 && fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK) == 0) {
+        sent = sendUntil(text, now_ms() + HAND_BACK_MS);
+        fcntl(STDOUT_FILENO, F_SETFL, flags);
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return sent == text.size();
 }
 
 // A background job must leave the terminal to whoever is in front.
@@ -60,31 +99,36 @@ bool inBackground() {
     return front != -1 && front != getpgrp();
 }
 
-// The terminal as it was before the game, cursor shown.
+// The keys typed for the game are not the shell's: they go with the game.
+void discardInput() {
+    tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+// The terminal as it was before the game, cursor shown, nothing left queued:
+// the rest of a frame is worthless now, and the keys typed for the game are
+// not the shell's.
 void giveTerminalBack() {
     if (!g_inGame || inBackground()) return;
     if (g_saved) tcsetattr(STDIN_FILENO, TCSANOW, &g_old);
-    writeRaw(RESET_AND_SHOW);
+    tcflush(STDOUT_FILENO, TCOFLUSH);
+    discardInput();
+    writeWithinBound(RESET_AND_SHOW);
 }
 
-// The game's mode again, cursor hidden; the next frame repaints the screen.
-// Resumed as a background job, the kernel stops the game in tcsetattr until
-// the shell brings it to the front.
+// The game's mode again, cursor hidden, the keys typed while it was stopped
+// (the shell's) dropped; the next frame repaints the screen. Resumed as a
+// background job, the kernel stops the game in tcsetattr until the shell
+// brings it to the front.
 void takeTerminalAgain() {
     if (!g_inGame) return;
     if (g_saved) tcsetattr(STDIN_FILENO, TCSANOW, &g_raw);
-    writeRaw(HIDE_CURSOR);
-}
-
-sigset_t signalSet(std::initializer_list<int> signals) {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : signals) sigaddset(&set, sig);
-    return set;
+    discardInput();
+    writeWithinBound(HIDE_CURSOR);
 }
 
 // Every handler restarts interrupted reads and writes, so that a Ctrl-Z in the
-// middle of a frame's output loses none of it.
+// middle of a frame's output does not end the frame's write: what the stop
+// dropped of it, the next frame repaints.
 void setAction(int sig, void (*handler)(int), const sigset_t& held) {
     struct sigaction action = {};
     action.sa_handler = handler;
@@ -161,6 +205,15 @@ void writeBuffered(std::string_view text) {
     fwrite(text.data(), 1, text.size(), stdout);
 }
 
+// The restore bytes at the end of the game. A terminal that does not take
+// them in time has a frame queued that nobody reads: that is dropped, so that
+// they get there once the terminal reads again.
+void writeRestoreBytes() {
+    if (writeWithinBound(RESET_AND_SHOW)) return;
+    tcflush(STDOUT_FILENO, TCOFLUSH);
+    writeWithinBound(RESET_AND_SHOW);
+}
+
 // ---- Input bytes ------------------------------------------------------------
 
 struct Arrow {
@@ -202,9 +255,38 @@ uint8_t keyOf(uint8_t c) {
     return c >= 'a' && c <= 'z' ? uint8_t(c - 32) : c;
 }
 
-bool quit() {
+// What walkInput answers once the input asked to quit.
+constexpr int32_t QUIT = -1;
+
+int32_t quit() {
     STATE.running = 0;
-    return false;
+    return QUIT;
+}
+
+// Walks one buffer of input bytes; the count of bytes used, or QUIT once they
+// asked to quit. With keepCut an ESC that this buffer cannot complete (ESC or
+// ESC "[" at its very end) is left unused, for the next read to complete.
+int32_t walkInput(const uint8_t* bytes, int32_t n, bool keepCut) {
+    int32_t i = 0;
+    while (i < n) {
+        uint8_t c = bytes[i];
+        if (c == ESC) {
+            bool cut = n - i <= 2;
+            if (cut && keepCut) return i;
+            // A lone Escape, or one this buffer cannot complete, quits.
+            if (cut || bytes[i + 1] != '[') return quit();
+            pressArrow(bytes[i + 2]);
+            i += 3;
+            continue;
+        }
+        if (isQuit(c)) return quit();
+        if (isClick(c))
+            STATE.clicked = 1;
+        else
+            STATE.keys[keyOf(c)] = 1;
+        i++;
+    }
+    return n;
 }
 
 // A byte can be read without waiting: data, end of input or an error.
@@ -237,38 +319,31 @@ void tui_init() {
 
 void tui_restore() {
     sigset_t previous = holdStopAndContinue();
-    writeBuffered(RESET_AND_SHOW);
     if (g_saved) tcsetattr(STDIN_FILENO, TCSANOW, &g_old);
-    fflush(stdout);
+    discardInput();
+    writeRestoreBytes();
     g_inGame = false;
     releaseSignals(previous);
 }
 
+// An escape sequence cut by the end of a read is kept and completed from the
+// next read; only when nothing more is waiting does it count as it stands (a
+// lone Escape quits).
 void pollInput() {
-    uint8_t buffer[64];
+    uint8_t buffer[2 + READ_SIZE]; // room for a kept ESC and the byte after it
+    int32_t kept = 0;
     while (byteWaiting()) {
-        ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0 || !feedInput(buffer, int32_t(n))) return;
+        ssize_t n = read(STDIN_FILENO, buffer + kept, READ_SIZE);
+        if (n <= 0) break;
+        int32_t total = kept + int32_t(n);
+        int32_t used = walkInput(buffer, total, true);
+        if (used == QUIT) return;
+        kept = total - used;
+        std::memmove(buffer, buffer + used, size_t(kept));
     }
+    if (kept > 0) feedInput(buffer, kept);
 }
 
 bool feedInput(const uint8_t* bytes, int32_t n) {
-    int32_t i = 0;
-    while (i < n) {
-        uint8_t c = bytes[i];
-        if (c == ESC) {
-            // A lone Escape, or one this read cannot complete, quits.
-            if (n - i <= 2 || bytes[i + 1] != '[') return quit();
-            pressArrow(bytes[i + 2]);
-            i += 3;
-            continue;
-        }
-        if (isQuit(c)) return quit();
-        if (isClick(c))
-            STATE.clicked = 1;
-        else
-            STATE.keys[keyOf(c)] = 1;
-        i++;
-    }
-    return true;
+    return walkInput(bytes, n, false) != QUIT;
 }

@@ -704,4 +704,27 @@ std::optional<int> PtyGame::waitForExit(int timeoutMs) {
     return exit_;
 }
 
+// ---- A terminal that takes no output --------------------------------------
+
+long long bytesWritten(pid_t pid) {
+    std::string io = readFile("/proc/" + std::to_string(pid) + "/io");
+    size_t at = io.find("wchar: ");
+    return at == std::string::npos ? -1 : std::atoll(io.c_str() + at + 7);
+}
+
+bool waitForStalledOutput(pid_t pid, int stillMs, int timeoutMs) {
+    long long last = bytesWritten(pid);
+    auto stillSince = Clock::now();
+    return waitUntil(
+        [&] {
+            long long now = bytesWritten(pid);
+            if (now != last) {
+                last = now;
+                stillSince = Clock::now();
+            }
+            return now >= 0 && msLeft(stillSince + std::chrono::milliseconds(stillMs)) == 0;
+        },
+        timeoutMs);
+}
+
 } // namespace e2e

@@ -205,4 +205,13 @@ class PtyGame {
     int frames_ = 0;
 };
 
+// ---- A terminal that takes no output --------------------------------------
+
+// The bytes the process has written so far (all its files), or -1 once it
+// is gone.
+long long bytesWritten(pid_t pid);
+// Waits until the process has written nothing for stillMs, as a game does
+// once its terminal, whose output nobody reads, has taken all it can.
+bool waitForStalledOutput(pid_t pid, int stillMs = 500, int timeoutMs = 5000);
+
 } // namespace e2e

@@ -140,17 +140,63 @@ TEST_F(PollInput, ReturnsAtEndOfInput) {
     EXPECT_EQ(STATE.running, 1);
 }
 
-// 22 arrows are 66 bytes: a read of 64 ends with the ESC of the 22nd, which
-// on its own quits. The poll then stops reading and leaves the rest waiting.
-TEST_F(PollInput, AnEscapeCutOffByTheReadQuits) {
-    STATE.pointerY = 0;
-    std::string arrows;
-    for (int i = 0; i < 22; i++) arrows += "\x1b[B";
-    send(arrows);
-    poll();
-    EXPECT_EQ(STATE.pointerY, 21 * 8);
-    EXPECT_EQ(STATE.running, 0);
-    EXPECT_EQ(readBytes(input.readEnd, 2), "[B");
+std::string arrows(int count, char final) {
+    std::string bytes;
+    for (int i = 0; i < count; i++) bytes += std::string("\x1b[") + final;
+    return bytes;
+}
+
+// Input that arrives at once and is longer than one read of 64 bytes: where
+// the first read ends, and what the poll makes of it. The pointer starts at
+// (0, 0), and down and right arrows move it 8 pixels each.
+struct CutCase {
+    const char* what;
+    std::string bytes;
+    bool endOfInput; // the pipe closed after the bytes
+    std::string keys;
+    int32_t toX, toY;
+    bool goesOn;
+};
+
+const CutCase CUT_CASES[] = {
+    // The 64th byte is the ESC of the 22nd arrow.
+    {"22 arrows", arrows(22, 'B'), false, "", 0, 22 * 8, true},
+    {"40 arrows", arrows(20, 'C') + arrows(20, 'B'), false, "", 20 * 8, 20 * 8, true},
+    // Bytes 63 and 64 are ESC "[".
+    {"cut after the bracket", "ab" + arrows(22, 'B'), false, "AB", 0, 22 * 8, true},
+    // The third byte of a sequence is its final byte, even an ESC.
+    {"an ESC ending a sequence is not cut", "a" + arrows(20, 'B') + "\x1b[\x1b" + "[A", false, "A[",
+     0, 20 * 8, true},
+    // Nothing more is waiting: an Escape press at the end quits.
+    {"ESC ends the input", arrows(21, 'B') + "\x1b", false, "", 0, 21 * 8, false},
+    {"ESC \"[\" ends the input", "ab" + arrows(20, 'B') + "\x1b[", false, "AB", 0, 20 * 8, false},
+    {"ESC after the first read", arrows(22, 'B') + "\x1b", false, "", 0, 22 * 8, false},
+    {"ESC then end of input", arrows(21, 'B') + "\x1b", true, "", 0, 21 * 8, false},
+    // Alt with x: ESC and a byte other than "[", cut apart by the read.
+    {"Alt-x cut by the read", std::string(63, 'w') + "\x1bx", false, "W", 0, 0, false},
+};
+
+TEST_F(PollInput, CompletesAnEscapeSequenceCutByTheReadFromTheNext) {
+    for (const CutCase& c : CUT_CASES) {
+        SCOPED_TRACE(c.what);
+        Pipe typed;
+        freshInput();
+        STATE.pointerX = 0;
+        STATE.pointerY = 0;
+        ASSERT_EQ(write(typed.writeEnd, c.bytes.data(), c.bytes.size()), ssize_t(c.bytes.size()));
+        if (c.endOfInput) typed.closeWriteEnd();
+        {
+            Redirect in(STDIN_FILENO, typed.readEnd);
+            pollInput();
+        }
+        EXPECT_EQ(keysDown(), c.keys);
+        EXPECT_EQ(STATE.pointerX, c.toX);
+        EXPECT_EQ(STATE.pointerY, c.toY);
+        EXPECT_EQ(STATE.running, c.goesOn);
+        if (c.goesOn) {
+            EXPECT_FALSE(readableWithin(typed.readEnd, 0)) << "input left unread";
+        }
+    }
 }
 
 } // namespace

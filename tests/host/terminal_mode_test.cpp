@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 
@@ -25,8 +26,33 @@ std::string twice(std::string_view bytes) {
     return std::string(bytes) + std::string(bytes);
 }
 
+bool nonBlocking(int fd) {
+    return (fcntl(fd, F_GETFL) & O_NONBLOCK) != 0;
+}
+
+// Fills the terminal's output until it takes no more, as when nobody reads it.
+void stall(int slave) {
+    int flags = fcntl(slave, F_GETFL);
+    fcntl(slave, F_SETFL, flags | O_NONBLOCK);
+    const std::string frame(4096, 'x');
+    while (write(slave, frame.data(), frame.size()) > 0) {}
+    fcntl(slave, F_SETFL, flags);
+}
+
+// Keys a player typed ahead of the end: the shell must never get them.
+constexpr std::string_view TYPED_AHEAD = "xq\ntouch leak\n";
+
 class TerminalMode : public ::testing::Test {
   protected:
+    void typeAhead() {
+        ASSERT_EQ(write(pty.master, TYPED_AHEAD.data(), TYPED_AHEAD.size()),
+                  ssize_t(TYPED_AHEAD.size()));
+        ASSERT_TRUE(readableWithin(pty.slave, 2000));
+    }
+    // In the cooked mode given back, a complete line would be readable.
+    void expectNoInputLeft() {
+        EXPECT_FALSE(readableWithin(pty.slave, 50)) << "typed keys are left for the shell";
+    }
     void SetUp() override {
         ASSERT_GE(pty.master, 0);
         original = attributesOf(pty.slave);
@@ -76,6 +102,38 @@ TEST_F(TerminalMode, KeysArriveAtOnceAndUnseen) {
     EXPECT_EQ(moreBytes(pty.master), "");
 }
 
+TEST_F(TerminalMode, RestoreDropsTheKeysStillWaiting) {
+    onTerminal(pty.slave, tui_init);
+    typeAhead();
+    onTerminal(pty.slave, tui_restore);
+    EXPECT_TRUE(sameAttributes(attributesOf(pty.slave), original));
+    expectNoInputLeft();
+}
+
+// A normal end never waits long for a terminal that takes no output: it gives
+// the attributes back, drops the frame that is queued and leaves the restore
+// bytes for when the terminal reads again. Its output is blocking again after.
+// The game is a child here, so that a restore that hangs is ended.
+TEST_F(TerminalMode, RestoreOnAStalledTerminalReturnsAndLeavesTheCursorShown) {
+    fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pty.slave, STDIN_FILENO);
+        dup2(pty.slave, STDOUT_FILENO);
+        tui_init();
+        stall(STDOUT_FILENO);
+        tui_restore();
+        _exit(0);
+    }
+    ASSERT_GT(pid, 0);
+    int status = waitForChild(pid, 0, 1000);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the restore hangs";
+    EXPECT_TRUE(sameAttributes(attributesOf(pty.slave), original));
+    EXPECT_FALSE(nonBlocking(pty.slave));
+    std::string shown = readBytes(pty.master, 1 << 20, 200);
+    EXPECT_TRUE(shown.ends_with(RESET_AND_SHOW)) << shown.size() << " bytes";
+}
+
 // Started with input from a pipe there are no attributes to save, so none may
 // be written back, even onto a terminal that standard input has become since.
 TEST_F(TerminalMode, RestoreWritesNoAttributesItNeverRead) {
@@ -119,9 +177,12 @@ class GameChild : public TerminalMode {
         int status = waitForChild(pid, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
+    // The child's standard output shares its file description with pty.slave
+    // (and with the shell, for a player): it must not be left non-blocking.
     void expectGivenBack() {
         EXPECT_TRUE(sameAttributes(attributesOf(pty.slave), original));
         EXPECT_EQ(readBytes(pty.master, RESET_AND_SHOW.size()), RESET_AND_SHOW);
+        EXPECT_FALSE(nonBlocking(pty.slave));
     }
     void TearDown() override {
         if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
@@ -159,11 +220,13 @@ TEST_F(GameChild, EndingSignalsGiveTheTerminalBackAndEndTheGameAsTheyWould) {
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
         SCOPED_TRACE(strsignal(sig));
         start(Session::ownGroup);
+        typeAhead();
         ASSERT_EQ(kill(pid, sig), 0);
         int status = waitForChild(pid, 0);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
         expectGivenBack();
         EXPECT_EQ(moreBytes(pty.master), "");
+        expectNoInputLeft();
         ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &original), 0);
     }
 }
@@ -185,10 +248,14 @@ TEST_F(GameChild, CtrlZGivesTheTerminalBackAndResumingTakesItAgain) {
         int status = waitForChild(pid, WUNTRACED);
         ASSERT_TRUE(WIFSTOPPED(status) && WSTOPSIG(status) == SIGTSTP) << status;
         expectGivenBack();
+        // Keys typed while the game is stopped are the shell's, not the game's.
+        typeAhead();
+        moreBytes(pty.master); // their echo
 
         ASSERT_EQ(kill(pid, SIGCONT), 0);
         EXPECT_EQ(readBytes(pty.master, HIDE_CURSOR.size()), HIDE_CURSOR);
         EXPECT_TRUE(sameAttributes(attributesOf(pty.slave), gameModeOf(original)));
+        expectNoInputLeft();
     }
     finish();
     expectGivenBack();

@@ -1,0 +1,148 @@
+// A terminal that takes no output (nobody reads it, Ctrl-S, a stalled remote
+// connection) never keeps the game from ending or stopping: each ending
+// signal ends it at once, by that signal, with the terminal's modes given
+// back, and Ctrl-Z stops it.
+#include "e2e/harness.h"
+
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string_view>
+
+using namespace e2e;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// At once, for a player: ten times the game's own bound for a stalled terminal.
+constexpr int AT_ONCE_MS = 1000;
+
+// The modes every fresh pseudo-terminal starts with, as the game found its own.
+termios freshTerminalModes() {
+    int master = -1, slave = -1;
+    termios modes{};
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) tcgetattr(slave, &modes);
+    close(master);
+    close(slave);
+    return modes;
+}
+
+constexpr std::string_view RESET_AND_SHOW = "\x1b[0m\x1b[?25h";
+
+bool endsWith(const std::string& text, std::string_view tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool gone(pid_t pid) {
+    char state = processState(pid);
+    return state == 0 || state == 'Z';
+}
+
+int msSince(Clock::time_point start) {
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+// The game under job control (so that Ctrl-Z may stop it), its output read
+// for its first frames and then never again.
+class StalledTerminal : public ::testing::Test {
+  protected:
+    // Before any game starts: SIGQUIT would dump a core.
+    static void SetUpTestSuite() {
+        rlimit noCore = {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(game.started());
+        ASSERT_TRUE(game.waitForFrames(2));
+        ASSERT_TRUE(game.modes() && isRaw(*game.modes()));
+        ASSERT_TRUE(waitForStalledOutput(game.pid())) << "the game's output never stalled";
+    }
+    const termios before = freshTerminalModes();
+    PtyGame game{Input::Terminal, true};
+};
+
+struct Ending {
+    const char* name;
+    std::string keys; // typed into the terminal, or
+    int signal;       // sent to the game; the signal that ends it either way
+};
+
+const Ending ENDINGS[] = {
+    {"Sigterm", "", SIGTERM}, {"Sigint", "", SIGINT},    {"Sigquit", "", SIGQUIT},
+    {"Sighup", "", SIGHUP},   {"CtrlC", "\x03", SIGINT},
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) {
+    *out << ending.name;
+}
+
+class StalledTerminalEnd : public StalledTerminal, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(StalledTerminalEnd, EndsTheGameAtOnceByItsSignalWithTheModesGivenBack) {
+    const Ending& ending = GetParam();
+    auto sent = Clock::now();
+    if (ending.keys.empty())
+        ASSERT_EQ(kill(game.pid(), ending.signal), 0);
+    else
+        ASSERT_TRUE(game.type(ending.keys));
+    ASSERT_TRUE(waitUntil([&] { return gone(game.pid()); })) << "the game hangs";
+    EXPECT_LT(msSince(sent), AT_ONCE_MS);
+    auto modes = game.modes();
+    ASSERT_TRUE(modes);
+    EXPECT_TRUE(sameModes(*modes, before));
+    EXPECT_EQ(game.waitForExit(), std::optional<int>(-ending.signal));
+    // The frame that was queued is dropped, so that once the terminal reads
+    // again the cursor comes back and the colours are reset.
+    EXPECT_TRUE(endsWith(game.output(), RESET_AND_SHOW)) << "the restore bytes never came";
+}
+
+// Ctrl-S stops the terminal's output: nothing the game writes gets through
+// until Ctrl-Q, not even the restore bytes, so the game gives up on them
+// after its short bound and ends.
+TEST(StalledTerminalByCtrlS, SigtermEndsTheGameAtOnceWithTheModesGivenBack) {
+    const termios before = freshTerminalModes();
+    PtyGame game{Input::Terminal, true};
+    ASSERT_TRUE(game.waitForFrames(2));
+    ASSERT_TRUE(game.type("\x13"));
+    ASSERT_TRUE(waitForStalledOutput(game.pid())) << "the game's output never stalled";
+    auto sent = Clock::now();
+    ASSERT_EQ(kill(game.pid(), SIGTERM), 0);
+    ASSERT_TRUE(waitUntil([&] { return gone(game.pid()); })) << "the game hangs";
+    EXPECT_LT(msSince(sent), AT_ONCE_MS);
+    auto modes = game.modes();
+    ASSERT_TRUE(modes);
+    EXPECT_TRUE(sameModes(*modes, before));
+    EXPECT_EQ(game.waitForExit(), std::optional<int>(-SIGTERM));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StalledTerminalEnd, ::testing::ValuesIn(ENDINGS),
+                         [](const ::testing::TestParamInfo<Ending>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Stopped, the game gives the modes back at once; resumed, it takes them again
+// while its output is still stalled, and plays on once the terminal reads.
+TEST_F(StalledTerminal, CtrlZStopsTheGameAtOnceAndResumingTakesTheTerminalAgain) {
+    auto sent = Clock::now();
+    ASSERT_EQ(kill(game.pid(), SIGTSTP), 0);
+    ASSERT_TRUE(waitUntil([&] { return processState(game.pid()) == 'T'; })) << "the game hangs";
+    EXPECT_LT(msSince(sent), AT_ONCE_MS);
+    EXPECT_TRUE(game.modes() && sameModes(*game.modes(), before));
+
+    ASSERT_EQ(kill(game.pid(), SIGCONT), 0);
+    EXPECT_TRUE(waitUntil([&] { return game.modes() && isRaw(*game.modes()); }))
+        << "the resumed game did not take the terminal";
+    int frames = game.framesSeen();
+    EXPECT_TRUE(game.waitForFrames(frames + 3)) << "no frames once the terminal reads again";
+    ASSERT_TRUE(game.type("q"));
+    EXPECT_EQ(game.waitForExit(), std::optional<int>(0));
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+// Input that arrives in a burst: a paste, keys typed ahead, arrows that come
+// faster than a frame. The game takes all of it, and none of it ever
+// reaches the shell that started the game.
+#include "e2e/harness.h"
+#include "e2e/picture.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+std::string arrows(int count, char final) {
+    std::string bytes;
+    for (int i = 0; i < count; i++) bytes += std::string("\x1b[") + final;
+    return bytes;
+}
+
+bool exists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
+// The trimmed text of every row on the screen.
+std::vector<std::string> lines(const Screen& screen) {
+    std::vector<std::string> all;
+    for (int row = 0; row < int(screen.rows.size()); row++) {
+        std::string line = screen.text(row);
+        line.erase(line.find_last_not_of(' ') + 1);
+        all.push_back(line);
+    }
+    return all;
+}
+
+bool hasLine(const Screen& screen, const std::string& wanted) {
+    for (const std::string& line : lines(screen))
+        if (line == wanted) return true;
+    return false;
+}
+
+// A paste ends at once in the terminal, lines ended by CR as a terminal
+// sends Enter: "xq" and two shell commands. The first command is long, so
+// that the paste is more than the game takes in one read of 64 bytes.
+TEST(TypedAhead, APasteThatQuitsLeavesNothingForTheShell) {
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.start("cd " + shellQuote(tmux.dir()) + " && ENV= PS1='$ ' exec dash -i"));
+    ASSERT_TRUE(
+        tmux.waitForScreen([](const Screen& s) { return s.find("$").has_value(); }).find("$"));
+    ASSERT_TRUE(tmux.sendBytes(shellQuote(gamePath()) + "\r"));
+    ASSERT_TRUE(cellsShow(
+        tmux.waitForScreen([](const Screen& s) { return bool(cellsShow(s, startButton())); }),
+        startButton()));
+    pid_t game = tmux.gamePid();
+    ASSERT_GT(game, 0);
+
+    const std::string first = "leak-one-whose-long-name-takes-the-paste-past-one-read";
+    const std::string second = "leak-two";
+    ASSERT_TRUE(tmux.sendBytes("xq\rtouch " + first + "\rtouch " + second + "\r"));
+    ASSERT_TRUE(waitUntil([&] { return processState(game) == 0; })) << "q did not end the game";
+
+    // The shell's next line is empty: a command typed now runs as typed.
+    ASSERT_TRUE(tmux.sendBytes("echo after the game\r"));
+    Screen screen =
+        tmux.waitForScreen([](const Screen& s) { return hasLine(s, "after the game"); });
+    EXPECT_TRUE(hasLine(screen, "$ echo after the game")) << screen.text(0);
+    for (const std::string& line : lines(screen))
+        EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+    EXPECT_FALSE(exists(tmux.dir() + "/" + first));
+    EXPECT_FALSE(exists(tmux.dir() + "/" + second));
+}
+
+// More arrows at once than one read of 64 bytes holds: each read's cut
+// sequence is completed from the next, every arrow moves the crosshair, and
+// the game runs on. From (160, 120), in 8-pixel steps.
+struct Burst {
+    const char* name;
+    std::string bytes;
+    int x, y; // where the crosshair ends
+};
+
+const Burst BURSTS[] = {
+    // The 22nd arrow is cut after its ESC.
+    {"TwentyTwoArrows", arrows(12, 'D') + arrows(10, 'A'), 64, 40},
+    // 17 up run into the top edge at the 15th; the cut arrow is a down.
+    {"FortyArrows", arrows(17, 'A') + arrows(10, 'B') + arrows(13, 'D'), 56, 80},
+};
+
+void PrintTo(const Burst& burst, std::ostream* out) {
+    *out << burst.name;
+}
+
+class ArrowBurst : public ::testing::TestWithParam<Burst> {};
+
+TEST_P(ArrowBurst, MovesTheCrosshairByEveryArrowAndTheGameRunsOn) {
+    const Burst& burst = GetParam();
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.startWrappedGame());
+    const std::vector<Box> texts{MENU_TITLE, MENU_HINT};
+    const std::vector<CellColours> start = joined({startButton(), crosshairAt(160, 120)});
+    ASSERT_TRUE(screenShows(
+        tmux.waitForScreen([&](const Screen& s) { return bool(screenShows(s, start, texts)); }),
+        start, texts));
+
+    ASSERT_TRUE(tmux.sendBytes(burst.bytes));
+    const std::vector<CellColours> moved = joined({startButton(), crosshairAt(burst.x, burst.y)});
+    EXPECT_TRUE(screenShows(
+        tmux.waitForScreen([&](const Screen& s) { return bool(screenShows(s, moved, texts)); }),
+        moved, texts));
+    EXPECT_FALSE(tmux.wrappedStatus()) << "the arrows ended the game";
+
+    // An Escape press on its own still ends it.
+    ASSERT_TRUE(tmux.sendBytes("\x1b"));
+    ASSERT_TRUE(waitUntil([&] { return tmux.wrappedStatus().has_value(); }));
+    EXPECT_EQ(*tmux.wrappedStatus(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bursts, ArrowBurst, ::testing::ValuesIn(BURSTS),
+                         [](const ::testing::TestParamInfo<Burst>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// An ESC that ends all of the input is a lone Escape press, even when it
+// arrives behind a read's worth of arrows: the game moves, then quits.
+TEST(TypedAhead, AnEscapeThatEndsTheInputStillQuits) {
+    PtyGame game;
+    ASSERT_TRUE(game.waitForFrames(3));
+    ASSERT_TRUE(game.type(arrows(21, 'C') + "\x1b"));
+    EXPECT_EQ(game.waitForExit(), std::optional<int>(0));
+}
+
+} // namespace
