@@ -1,6 +1,7 @@
 #include "host/terminal.h"
 
 #include "host/main_loop.h"
+#include "host/window.h"
 #include "world/state.h"
 
 #include <fcntl.h>
@@ -166,9 +167,11 @@ void onStop(int) {
     errno = savedErrno;
 }
 
+// The shell had the screen meanwhile: the next frame draws it afresh.
 void onContinue(int) {
     int savedErrno = errno;
     takeTerminalAgain();
+    windowRepaint();
     errno = savedErrno;
 }
 
