@@ -1,14 +1,16 @@
 // Zephyr Outpost: sets the world up, takes the terminal and runs one frame per
-// 33 ms until the player quits.
+// 33 ms until the player quits. The world moves on every frame however slowly
+// the terminal reads: a picture goes out whole, and only once the terminal has
+// taken the one before; the frames that come due meanwhile show none.
 #include "host/main_loop.h"
 
+#include "host/frame_output.h"
 #include "host/terminal.h"
 #include "render/framebuffer.h"
 #include "render/terminal_frame.h"
 #include "rules/update.h"
 #include "world/state.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -20,30 +22,42 @@ static void sleepMs(int64_t ms) {
     nanosleep(&rest, nullptr);
 }
 
-// One frame: input, update, picture, then what is left of the budget asleep.
-// Returns the frame's start, the next frame's previous start.
+// How long the end of the game waits for the terminal to take the frame that
+// is going out; what it has not taken by then is dropped.
+constexpr int64_t FINISH_MS = 200;
+
+// The picture of the current scene, drawn and queued only when the terminal
+// has taken the one before.
+static void showPicture() {
+    if (!outputTaken() || !sceneSlot(STATE.currentScene)) return;
+    drawScene();
+    queueOutput(encodeFrame());
+}
+
+// One frame: input, update, picture, sending it for what is left of the
+// budget, then the rest of the budget asleep. Returns the frame's start, the
+// next frame's previous start.
 static int64_t runFrame(int64_t previousStart) {
     int64_t start = now_ms();
     float dt = frameDt(previousStart, start);
     std::memset(STATE.keys, 0, sizeof STATE.keys);
     pollInput();
     update(dt);
-    render();
+    showPicture();
+    sendOutput(sendDeadlineMs(start, now_ms()));
     sleepMs(frameSleepMs(now_ms() - start));
     return start;
 }
 
-// Room for the longest frame, so that each frame leaves in one write.
-static char FRAME_OUTPUT[FRAME_BYTES_MAX];
-
 int main() {
-    std::setvbuf(stdout, FRAME_OUTPUT, _IOFBF, sizeof FRAME_OUTPUT);
     setUpWorld();
+    initOutput();
     tui_init();
     std::atexit(tui_restore);
     int64_t previousStart = now_ms();
     STATE.running = 1;
     while (STATE.running) previousStart = runFrame(previousStart);
+    finishOutput(FINISH_MS);
     tui_restore();
     return 0;
 }
