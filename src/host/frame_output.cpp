@@ -1,7 +1,6 @@
 #include "host/frame_output.h"
 
 #include "host/main_loop.h"
-#include "render/terminal_frame.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -13,12 +12,8 @@
 
 namespace {
 
-// Room for two of the longest frames: the one going out and anything short
-// (a message, a screen clear) queued behind it.
-constexpr int32_t QUEUE_BYTES = 2 * FRAME_BYTES_MAX;
-
 // The bytes of QUEUE from g_sent up to g_queued have not been taken yet.
-char QUEUE[QUEUE_BYTES];
+char QUEUE[OUTPUT_QUEUE_BYTES];
 int32_t g_sent = 0;
 int32_t g_queued = 0;
 
@@ -89,16 +84,18 @@ void writeOnce(int64_t deadlineMs) {
 
 void initOutput() {
     installRingHandler();
+    if (g_haveTimer) return;
     sigevent ring = {};
-    ring.sigev_notify = SIGEV_SIGNAL;
+    ring.sigev_notify = SIGEV_THREAD_ID;
     ring.sigev_signo = SIGALRM;
-    if (!g_haveTimer) g_haveTimer = timer_create(CLOCK_MONOTONIC, &ring, &g_timer) == 0;
+    ring._sigev_un._tid = gettid();
+    g_haveTimer = timer_create(CLOCK_MONOTONIC, &ring, &g_timer) == 0;
 }
 
 bool queueOutput(std::string_view bytes) {
     if (bytes.empty()) return true;
-    if (bytes.size() > size_t(QUEUE_BYTES - (g_queued - g_sent))) return false;
-    if (bytes.size() > size_t(QUEUE_BYTES - g_queued)) {
+    if (bytes.size() > size_t(OUTPUT_QUEUE_BYTES - (g_queued - g_sent))) return false;
+    if (bytes.size() > size_t(OUTPUT_QUEUE_BYTES - g_queued)) {
         std::memmove(QUEUE, QUEUE + g_sent, size_t(g_queued - g_sent));
         g_queued -= g_sent;
         g_sent = 0;

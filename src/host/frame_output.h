@@ -6,10 +6,17 @@
 // non-blocking: the shell shares its file description.
 #pragma once
 
+#include "render/terminal_frame.h"
+
 #include <cstdint>
 #include <string_view>
 
-// Makes the timer that cuts writes short; call it once before the first send.
+// Room for two of the longest frames: the one going out and anything short
+// (a message, a screen clear) queued behind it.
+constexpr int32_t OUTPUT_QUEUE_BYTES = 2 * FRAME_BYTES_MAX;
+
+// Makes the timer that cuts writes short; call it before the first send, on
+// the thread that sends (the timer rings that thread only).
 // Without it (or if the system has no timer to give) writes wait as long as
 // the terminal makes them.
 void initOutput();
