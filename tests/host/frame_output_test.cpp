@@ -107,24 +107,30 @@ class FrameOutput : public ::testing::Test {
     Pipe pipe;
 };
 
+// Sends twice to a pipe that nobody reads: the first send fills it, the
+// second finds it full from the start. Should a write never be cut short, a
+// reader frees it after a few seconds.
 TEST_F(FrameOutput, AnUnreadTerminalHoldsTheSenderOnlyUntilTheDeadline) {
     const std::string frame = pattern(FRAME_BYTES_MAX, 'a');
     ASSERT_TRUE(queueOutput(frame));
-    // Should the write never be cut short, this reader frees it after a while.
     std::atomic<bool> sent = false;
     std::thread rescue([&] {
         for (int i = 0; i < 300 && !sent; i++)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (!sent) readWaiting(pipe.readEnd);
     });
-    int64_t took = sendFor(100);
+    int64_t filling = sendFor(100);
+    int64_t full = sendFor(100);
     sent = true;
     rescue.join();
 
-    EXPECT_GE(took, 99) << "the sender gave up before its deadline";
-    EXPECT_LT(took, 1500) << "the sender was held past its deadline";
+    for (int64_t took : {filling, full}) {
+        EXPECT_GE(took, 99) << "the sender gave up before its deadline";
+        EXPECT_LT(took, 1500) << "the sender was held past its deadline";
+    }
     EXPECT_FALSE(outputTaken());
-    EXPECT_EQ(readWaiting(pipe.readEnd), frame.substr(0, PIPE_BYTES));
+    EXPECT_TRUE(readWaiting(pipe.readEnd) == frame.substr(0, PIPE_BYTES))
+        << "the pipe holds more, or other, than the frame's first bytes";
 }
 
 TEST_F(FrameOutput, AFrameCutShortGoesOnWhereItStoppedAndTheNextFollowsWhole) {
