@@ -186,49 +186,40 @@ void expectQuitLeavesTheTerminalAsItWas(PacedTerminal& terminal) {
     EXPECT_EQ(terminal.gameSideFlags() & O_NONBLOCK, 0);
 }
 
-TEST(SlowTerminal, TheWorldKeepsItsPaceAndEveryFrameArrivesWhole) {
-    const int round = updatesPerRound();
-    ASSERT_GT(round, 30) << "the level never started over in the headless world";
-    PacedTerminal terminal(SLOW_LINK);
+// Plays the level for `seconds` behind a terminal that reads bytesPerSecond,
+// quits with q, checks the whole output and hands back the level's frames.
+void playLevel(int64_t bytesPerSecond, int seconds, std::vector<Frame>& level) {
+    PacedTerminal terminal(bytesPerSecond);
     ASSERT_TRUE(terminal.started());
     ASSERT_TRUE(startLevel(terminal)) << "the level never showed";
     const double levelShown = terminal.secondsAt(terminal.output().size() - 1);
-    std::this_thread::sleep_for(std::chrono::seconds(9));
-    EXPECT_EQ(terminal.gameSideFlags() & O_NONBLOCK, 0) << "the game left its output non-blocking";
-    expectQuitLeavesTheTerminalAsItWas(terminal);
-
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    EXPECT_EQ(terminal.gameSideFlags() & O_NONBLOCK, 0) << "the game made its output non-blocking";
+    ASSERT_NO_FATAL_FAILURE(expectQuitLeavesTheTerminalAsItWas(terminal));
     std::vector<Frame> frames;
     ASSERT_TRUE(wholeFrames(terminal, frames));
-    std::vector<Frame> level;
     for (const Frame& frame : frames)
         if (frame.seconds >= levelShown) level.push_back(frame);
-    // At full speed the level starts over every round / 30 s, about 2.3 s;
-    // a world held to the terminal's 4 or 5 frames a second, once in 15 s.
+}
+
+TEST(SlowTerminal, TheWorldKeepsItsPaceAndEveryFrameArrivesWhole) {
+    std::vector<Frame> level;
+    ASSERT_NO_FATAL_FAILURE(playLevel(SLOW_LINK, 9, level));
+    // At full speed the level starts over about every 2.3 s; a world held to
+    // the terminal's 4 or 5 frames a second would start it over once in 15 s.
     std::vector<size_t> starts = levelStarts(level);
     ASSERT_GE(starts.size(), 3u) << level.size() << " level frames";
     double period =
         (level[starts.back()].seconds - level[starts.front()].seconds) / double(starts.size() - 1);
     EXPECT_GT(period, 1.5) << "the level starts over every " << period << " s";
     EXPECT_LT(period, 3.5) << "the level starts over every " << period << " s";
-    RecordProperty("frames_per_second", std::to_string(double(level.size()) / 9.0));
-    RecordProperty("level_round_seconds", std::to_string(period));
 }
 
 TEST(SlowTerminal, ATerminalThatKeepsUpGetsEveryFrameThirtyASecond) {
     const int round = updatesPerRound();
     ASSERT_GT(round, 30) << "the level never started over in the headless world";
-    PacedTerminal terminal(KEEPS_UP);
-    ASSERT_TRUE(terminal.started());
-    ASSERT_TRUE(startLevel(terminal)) << "the level never showed";
-    const double levelShown = terminal.secondsAt(terminal.output().size() - 1);
-    std::this_thread::sleep_for(std::chrono::seconds(6));
-    expectQuitLeavesTheTerminalAsItWas(terminal);
-
-    std::vector<Frame> frames;
-    ASSERT_TRUE(wholeFrames(terminal, frames));
     std::vector<Frame> level;
-    for (const Frame& frame : frames)
-        if (frame.seconds >= levelShown) level.push_back(frame);
+    ASSERT_NO_FATAL_FAILURE(playLevel(KEEPS_UP, 6, level));
     ASSERT_GE(level.size(), 2u);
     double seconds = level.back().seconds - level.front().seconds;
     double fps = double(level.size() - 1) / seconds;
