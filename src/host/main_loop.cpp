@@ -23,8 +23,9 @@ static void sleepMs(int64_t ms) {
 }
 
 // How long the end of the game waits for the terminal to take the frame that
-// is going out; what it has not taken by then is dropped.
-constexpr int64_t FINISH_MS = 200;
+// is going out; what it has not taken by then is dropped. Behind a link of
+// 1 Mbit/s a frame takes about a quarter of a second to go out.
+constexpr int64_t FINISH_MS = 500;
 
 // The picture of the current scene, drawn and queued only when the terminal
 // has taken the one before.
