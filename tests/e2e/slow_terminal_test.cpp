@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -47,8 +46,9 @@ bool take(std::string_view bytes, size_t& at, std::string_view text) {
 
 // A palette index 16..255 in decimal, without leading zeros, then "m".
 bool takeColour(std::string_view bytes, size_t& at) {
+    auto isDigit = [&](size_t i) { return i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; };
     size_t digits = 0;
-    while (at + digits < bytes.size() && digits < 4 && std::isdigit(bytes[at + digits])) digits++;
+    while (digits < 4 && isDigit(at + digits)) digits++;
     if (digits < 2 || digits > 3 || bytes[at] == '0') return false;
     int index = std::atoi(std::string(bytes.substr(at, digits)).c_str());
     at += digits;
