@@ -27,7 +27,12 @@ class Frame:
 
 
 class Game:
-    def __init__(self, path):
+    """The game under a pseudo-terminal. With a rate, the reader takes at most
+    that many bytes a second, as a terminal behind a slow link does."""
+
+    BURST = 16384  # the most a paced reader takes at once after a pause
+
+    def __init__(self, path, rate=None):
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             try:
@@ -38,6 +43,9 @@ class Game:
         self.frames = []
         self.status = None
         self._pending = b""  # bytes before the first cursor-home, or a split one
+        self.rate = rate
+        self._allowance = 0.0
+        self._paced_at = time.monotonic()
 
     # ---- Reading ------------------------------------------------------------
 
@@ -46,11 +54,24 @@ class Game:
         deadline = time.monotonic() + seconds
         while True:
             left = deadline - time.monotonic()
-            ready, _, _ = select.select([self.fd], [], [], max(0.0, left))
-            if ready:
-                self._read()
+            size = self._paced_size()
+            if size == 0:
+                time.sleep(max(0.0, min(left, 0.002)))
+            else:
+                ready, _, _ = select.select([self.fd], [], [], max(0.0, left))
+                if ready:
+                    self._read(size)
             if left <= 0 or self.status is not None:
                 return
+
+    def _paced_size(self):
+        """How much the next read may take: what the rate allows by now."""
+        if self.rate is None:
+            return 65536
+        now = time.monotonic()
+        self._allowance = min(self.BURST, self._allowance + self.rate * (now - self._paced_at))
+        self._paced_at = now
+        return int(self._allowance) if self._allowance >= 1024 else 0
 
     def wait_frames(self, count, timeout=5.0):
         deadline = time.monotonic() + timeout
@@ -67,12 +88,14 @@ class Game:
                 return frame
         return None
 
-    def _read(self):
+    def _read(self, size=65536):
         try:
-            chunk = os.read(self.fd, 65536)
+            chunk = os.read(self.fd, size)
         except OSError:
             chunk = b""
         now = time.monotonic()
+        if self.rate is not None:
+            self._allowance -= len(chunk)
         if not chunk:
             self._reap(block=True)
             return

@@ -1,7 +1,10 @@
 // Zephyr Outpost: sets the world up, takes the terminal and runs one frame per
-// 33 ms until the player quits.
+// 33 ms until the player quits. The world moves on every frame however slowly
+// the terminal reads: a picture goes out whole, and only once the terminal has
+// taken the one before; the frames that come due meanwhile show none.
 #include "host/main_loop.h"
 
+#include "host/frame_output.h"
 #include "host/terminal.h"
 #include "host/window.h"
 #include "render/framebuffer.h"
@@ -9,7 +12,6 @@
 #include "rules/update.h"
 #include "world/state.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -21,11 +23,24 @@ static void sleepMs(int64_t ms) {
     nanosleep(&rest, nullptr);
 }
 
-// One frame: input, update, picture, then what is left of the budget asleep.
-// While the window is too small for the picture the game is paused: the
-// keyboard is read (q still quits), but nothing moves and nothing is drawn,
-// and a click the player could not aim is dropped.
-// Returns the frame's start, the next frame's previous start.
+// How long the end of the game waits for the terminal to take the frame that
+// is going out; what it has not taken by then is dropped. Behind a link of
+// 1 Mbit/s a frame takes about a quarter of a second to go out.
+constexpr int64_t FINISH_MS = 500;
+
+// The picture of the current scene, drawn and queued only when the terminal
+// has taken the one before.
+static void showPicture() {
+    if (!frameTaken() || !sceneSlot(STATE.currentScene)) return;
+    drawScene();
+    queueFrame(encodeFrame());
+}
+
+// One frame: input, update, picture, sending it for what is left of the
+// budget, then the rest of the budget asleep. While the window is too small
+// for the picture the game is paused: the keyboard is read (q still quits),
+// but nothing moves and nothing is drawn, and a click the player could not
+// aim is dropped. Returns the frame's start, the next frame's previous start.
 static int64_t runFrame(int64_t previousStart) {
     int64_t start = now_ms();
     float dt = frameDt(previousStart, start);
@@ -33,26 +48,25 @@ static int64_t runFrame(int64_t previousStart) {
     pollInput();
     if (windowAllowsPlay()) {
         update(dt);
-        render();
+        showPicture();
     } else {
         STATE.clicked = 0;
     }
+    sendOutput(sendDeadlineMs(start, now_ms()));
     sleepMs(frameSleepMs(now_ms() - start));
     return start;
 }
 
-// Room for the longest frame, so that each frame leaves in one write.
-static char FRAME_OUTPUT[FRAME_BYTES_MAX];
-
 int main() {
-    std::setvbuf(stdout, FRAME_OUTPUT, _IOFBF, sizeof FRAME_OUTPUT);
     setUpWorld();
+    initOutput();
     tui_init();
     std::atexit(tui_restore);
     watchWindow();
     int64_t previousStart = now_ms();
     STATE.running = 1;
     while (STATE.running) previousStart = runFrame(previousStart);
+    finishOutput(FINISH_MS);
     tui_restore();
     return 0;
 }

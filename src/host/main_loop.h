@@ -30,6 +30,18 @@ inline int64_t frameSleepMs(int64_t elapsedMs) {
     return elapsedMs < FRAME_MS ? FRAME_MS - elapsedMs : 0;
 }
 
+// The least time a frame gives the terminal to take output, even a frame that
+// used up its budget before it came to sending: a game that falls behind still
+// shows frames.
+constexpr int64_t SEND_MS_MIN = 5;
+
+// Until when a frame that began at startMs sends output, asked at nowMs: the
+// end of its budget, or SEND_MS_MIN from now if that is later.
+inline int64_t sendDeadlineMs(int64_t startMs, int64_t nowMs) {
+    int64_t budgetEnd = startMs + FRAME_MS;
+    return budgetEnd > nowMs + SEND_MS_MIN ? budgetEnd : nowMs + SEND_MS_MIN;
+}
+
 // The world as the game starts it, before the terminal is touched: the start
 // values, a fresh random seed, all four scenes reset, the menu current and built.
 inline void setUpWorld() {

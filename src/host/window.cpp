@@ -1,5 +1,7 @@
 #include "host/window.h"
 
+#include "host/frame_output.h"
+
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -134,10 +136,18 @@ WindowChange redrawAt(WindowSize now) {
     return sizeKnown(now) ? WindowChange::Clear : WindowChange::None;
 }
 
-// Everything this module shows goes out through here, whole and at once.
-void writeToTerminal(std::string_view bytes) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    std::fflush(stdout);
+// Queues, behind whatever is still going out, what the screen needs for the
+// change; false when the output has no room for it yet.
+bool showChange(WindowChange change, WindowSize now) {
+    switch (change) {
+    case WindowChange::Message:
+        return queueOutput(tooSmallScreen(now.columns, now.lines));
+    case WindowChange::Clear:
+        return queueOutput(CLEAR);
+    case WindowChange::None:
+        return true;
+    }
+    return true;
 }
 
 } // namespace
@@ -193,17 +203,12 @@ bool windowAllowsPlay() {
     if (g_resized.exchange(false)) {
         WindowSize now = queryWindowSize();
         bool lost = g_screenLost.exchange(false);
-        switch (lost ? redrawAt(now) : windowChange(g_shown, now)) {
-        case WindowChange::Message:
-            writeToTerminal(tooSmallScreen(now.columns, now.lines));
-            break;
-        case WindowChange::Clear:
-            writeToTerminal(CLEAR);
-            break;
-        case WindowChange::None:
-            break;
+        if (showChange(lost ? redrawAt(now) : windowChange(g_shown, now), now)) {
+            g_shown = now;
+        } else { // a terminal that takes nothing: the next frame tries again
+            if (lost) g_screenLost = true;
+            g_resized = true;
         }
-        g_shown = now;
     }
     return !tooSmall(g_shown);
 }

@@ -44,7 +44,8 @@ void watchWindow();
 // and the shell had the terminal): the next windowAllowsPlay writes the
 // message again, or clears the screen once. Safe in a signal handler.
 void windowRepaint();
-// Once a frame, before the update: acts on a changed size (writes the message
-// or clears the screen) and tells whether the game may play this frame; false
-// while the window is too small for the picture.
+// Once a frame, before the update: acts on a changed size (queues the message
+// or a screen clear for the output, behind whatever is still going out; when
+// there is no room yet, the next frame tries again) and tells whether the game
+// may play this frame; false while the window is too small for the picture.
 bool windowAllowsPlay();

@@ -2,6 +2,9 @@
 // window is too small, and what the frame loop writes as the size changes.
 #include "host/window.h"
 
+#include "host/frame_output.h"
+#include "host/main_loop.h"
+
 #include "size_message.h"
 #include "terminal_harness.h"
 
@@ -158,7 +161,10 @@ void rawOutput(const Pty& pty) {
 
 Check checkOn(const Pty& pty) {
     bool plays = false;
-    onTerminal(pty.slave, [&] { plays = windowAllowsPlay(); });
+    onTerminal(pty.slave, [&] {
+        plays = windowAllowsPlay();
+        sendOutput(now_ms() + 1000);
+    });
     return {plays, moreBytes(pty.master)};
 }
 
@@ -222,6 +228,25 @@ TEST(WindowRepaint, WritesTheMessageAgainOrClearsOnce) {
     EXPECT_TRUE(big.plays);
     EXPECT_EQ(big.written, "\x1b[2J");
     EXPECT_EQ(checkOn(pty).written, "") << "once";
+}
+
+// A terminal that takes nothing can leave the output with no room: the
+// message is not lost, it goes out once there is room again.
+TEST(WindowAllowsPlay, QueuesTheMessageOnceTheOutputHasRoomAgain) {
+    Pty pty;
+    rawOutput(pty);
+    setSize(pty.slave, 60, 20);
+    watchWindow();
+    const std::string filler(FRAME_BYTES_MAX, 'x');
+    while (queueOutput(filler)) {
+    }
+    bool plays = true;
+    onTerminal(pty.slave, [&] { plays = windowAllowsPlay(); });
+    EXPECT_TRUE(plays) << "nothing was shown yet";
+    finishOutput(0); // what the terminal never took is dropped
+    Check later = checkOn(pty);
+    EXPECT_FALSE(later.plays);
+    EXPECT_EQ(later.written, tooSmallScreen(60, 20));
 }
 
 TEST(WindowAllowsPlay, PlaysAsEverWhenTheSizeCannotBeKnown) {

@@ -1,0 +1,256 @@
+// A slow terminal never slows the game. Behind a link of 125 KB a second (a
+// frame is about 28 KB) the world keeps its pace and every frame that arrives
+// is whole; with a terminal that keeps up, every frame arrives, 30 a second.
+// Either way q ends the game at once and leaves the terminal as it was.
+#include "e2e/harness.h"
+#include "e2e/picture.h"
+
+#include "content/zephyr_outpost_pack.h"
+#include "host/main_loop.h"
+#include "rules/actions.h"
+#include "rules/update.h"
+#include "world/state.h"
+
+#include <fcntl.h>
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+using namespace e2e;
+
+namespace {
+
+constexpr int64_t SLOW_LINK = 125000; // bytes a second: 1 Mbit/s
+constexpr int64_t KEEPS_UP = 0;
+
+const std::string HOME = "\x1b[H";
+const std::string HIDE_AND_CLEAR = "\x1b[?25l\x1b[2J";
+const std::string RESET_AND_SHOW = "\x1b[0m\x1b[?25h";
+// The terminal turns the game's newlines into CR LF on their way (ONLCR).
+const std::string ROW_END = "\x1b[0m\r\n";
+const std::string FINISH_COLOUR = "\x1b[48;5;87m";
+// From (160, 120) five steps left and four down: onto the Start button.
+const std::string TO_BUTTON = "\x1b[D\x1b[D\x1b[D\x1b[D\x1b[D\x1b[B\x1b[B\x1b[B\x1b[B";
+
+// ---- Frames as the game writes them ----------------------------------------
+
+bool take(std::string_view bytes, size_t& at, std::string_view text) {
+    if (bytes.substr(at, text.size()) != text) return false;
+    at += text.size();
+    return true;
+}
+
+// A palette index 16..255 in decimal, without leading zeros, then "m".
+bool takeColour(std::string_view bytes, size_t& at) {
+    auto isDigit = [&](size_t i) { return i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; };
+    size_t digits = 0;
+    while (digits < 4 && isDigit(at + digits)) digits++;
+    if (digits < 2 || digits > 3 || bytes[at] == '0') return false;
+    int index = std::atoi(std::string(bytes.substr(at, digits)).c_str());
+    at += digits;
+    return index >= 16 && index <= 255 && take(bytes, at, "m");
+}
+
+// A one-colour cell "\e[48;5;Nm " or a two-colour one "\e[38;5;Nm\e[48;5;Nm▀".
+bool takeCell(std::string_view bytes, size_t& at) {
+    if (take(bytes, at, "\x1b[48;5;")) return takeColour(bytes, at) && take(bytes, at, " ");
+    return take(bytes, at, "\x1b[38;5;") && takeColour(bytes, at) &&
+           take(bytes, at, "\x1b[48;5;") && takeColour(bytes, at) &&
+           take(bytes, at, "\xe2\x96\x80");
+}
+
+// The length of the whole, well-formed frame at the start of bytes: the
+// cursor-home, then 30 rows of 80 cells, each row ended by "\e[0m" and a
+// newline. Zero
+// when they do not begin with one.
+size_t frameLength(std::string_view bytes) {
+    size_t at = 0;
+    if (!take(bytes, at, HOME)) return 0;
+    for (int row = 0; row < 30; row++) {
+        for (int col = 0; col < 80; col++)
+            if (!takeCell(bytes, at)) return 0;
+        if (!take(bytes, at, ROW_END)) return 0;
+    }
+    return at;
+}
+
+struct Frame {
+    std::string bytes;
+    double seconds; // when its last byte arrived
+};
+
+// Everything the game wrote, once it has ended, checked: the set-up bytes,
+// then whole frames only, then the restore bytes. The frames come back.
+::testing::AssertionResult wholeFrames(const PacedTerminal& terminal, std::vector<Frame>& frames) {
+    const std::string out = terminal.output();
+    if (out.compare(0, HIDE_AND_CLEAR.size(), HIDE_AND_CLEAR) != 0)
+        return ::testing::AssertionFailure() << "the output does not begin with the set-up";
+    size_t at = HIDE_AND_CLEAR.size();
+    while (at < out.size() && out.compare(at, HOME.size(), HOME) == 0) {
+        size_t length = frameLength(std::string_view(out).substr(at));
+        if (length == 0) break;
+        frames.push_back({out.substr(at, length), terminal.secondsAt(at + length - 1)});
+        at += length;
+    }
+    size_t restored = at;
+    while (out.compare(restored, RESET_AND_SHOW.size(), RESET_AND_SHOW) == 0)
+        restored += RESET_AND_SHOW.size();
+    if (restored == at || restored != out.size())
+        return ::testing::AssertionFailure()
+               << "after " << frames.size() << " whole frames, at byte " << at << " of "
+               << out.size() << ": " << ::testing::PrintToString(out.substr(at, 80));
+    return ::testing::AssertionSuccess();
+}
+
+// ---- The level's pace ------------------------------------------------------
+
+// The updates from one start of the level to the next, counted on the world
+// itself: the enemies step a pixel an update, and the player, who stands
+// still, is touched after as many updates every time.
+int updatesPerRound() {
+    setUpWorld();
+    execActionText("go to scene Level", nullptr);
+    const Actor* enemy1 = nullptr;
+    for (const Actor& actor : STATE.scenes[2].actors)
+        if (actor.tmpl && std::strcmp(actor.tmpl->name, "Enemy1") == 0) enemy1 = &actor;
+    if (!enemy1) return 0;
+    int firstStart = -1;
+    float lastY = enemy1->y;
+    for (int updates = 0; updates < 1000; updates++) {
+        update(1.0f / 30);
+        if (enemy1->y < lastY) {
+            if (firstStart >= 0) return updates - firstStart;
+            firstStart = updates;
+        }
+        lastY = enemy1->y;
+    }
+    return 0;
+}
+
+// Enemy1 comes straight down from (160, 24) onto the player in cell columns
+// 40..45; above the player (cell row 15) nothing else enters them. Its top,
+// as the first half-row (two to a cell row) there that is not background.
+int enemy1Top(const Frame& frame) {
+    Screen screen = parseCapture(frame.bytes);
+    for (int row = 2; row < 15; row++)
+        for (int half = 0; half < 2; half++)
+            for (int col = 40; col <= 45; col++) {
+                const Cell& cell = screen.at(row, col);
+                if ((half == 0 ? cell.upper() : cell.lower()) != BACKGROUND) return 2 * row + half;
+            }
+    return -1;
+}
+
+// The frames in which the level has just started over: Enemy1 is back at
+// least 16 pixels higher than in the frame before.
+std::vector<size_t> levelStarts(const std::vector<Frame>& frames) {
+    std::vector<size_t> starts;
+    int last = -1;
+    for (size_t i = 0; i < frames.size(); i++) {
+        int top = enemy1Top(frames[i]);
+        if (top >= 0 && last >= 0 && top <= last - 4) starts.push_back(i);
+        if (top >= 0) last = top;
+    }
+    return starts;
+}
+
+// ---- Playing ---------------------------------------------------------------
+
+// Clicks Start and waits for the level's first frame to arrive.
+bool startLevel(PacedTerminal& terminal) {
+    if (!terminal.waitForFrames(2)) return false;
+    terminal.type(TO_BUTTON);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    terminal.type("\r");
+    return terminal.waitForText(FINISH_COLOUR);
+}
+
+// q ends the game within a second, with status 0, and the terminal is as it
+// was: its modes, and its file description blocking as the shell left it.
+void expectQuitLeavesTheTerminalAsItWas(PacedTerminal& terminal) {
+    auto typed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(terminal.type("q"));
+    EXPECT_EQ(terminal.waitForExit(5000), std::optional<int>(0));
+    auto took = std::chrono::steady_clock::now() - typed;
+    EXPECT_LT(took, std::chrono::seconds(1))
+        << "q took " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+        << " ms";
+    EXPECT_TRUE(terminal.waitForDrained());
+    auto modes = terminal.modes();
+    ASSERT_TRUE(modes);
+    EXPECT_TRUE(sameModes(*modes, terminal.modesAtStart()));
+    EXPECT_EQ(terminal.gameSideFlags() & O_NONBLOCK, 0);
+}
+
+// Plays the level for `seconds` behind a terminal that reads bytesPerSecond,
+// quits with q, checks the whole output and hands back the level's frames.
+void playLevel(int64_t bytesPerSecond, int seconds, std::vector<Frame>& level) {
+    PacedTerminal terminal(bytesPerSecond);
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(startLevel(terminal)) << "the level never showed";
+    const double levelShown = terminal.secondsAt(terminal.output().size() - 1);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    EXPECT_EQ(terminal.gameSideFlags() & O_NONBLOCK, 0) << "the game made its output non-blocking";
+    ASSERT_NO_FATAL_FAILURE(expectQuitLeavesTheTerminalAsItWas(terminal));
+    std::vector<Frame> frames;
+    ASSERT_TRUE(wholeFrames(terminal, frames));
+    for (const Frame& frame : frames)
+        if (frame.seconds >= levelShown) level.push_back(frame);
+}
+
+TEST(SlowTerminal, TheWorldKeepsItsPaceAndEveryFrameArrivesWhole) {
+    std::vector<Frame> level;
+    ASSERT_NO_FATAL_FAILURE(playLevel(SLOW_LINK, 9, level));
+    // At full speed the level starts over about every 2.3 s; a world held to
+    // the terminal's 4 or 5 frames a second would start it over once in 15 s.
+    std::vector<size_t> starts = levelStarts(level);
+    ASSERT_GE(starts.size(), 3u) << level.size() << " level frames";
+    double period =
+        (level[starts.back()].seconds - level[starts.front()].seconds) / double(starts.size() - 1);
+    EXPECT_GT(period, 1.5) << "the level starts over every " << period << " s";
+    EXPECT_LT(period, 3.5) << "the level starts over every " << period << " s";
+}
+
+TEST(SlowTerminal, ATerminalThatKeepsUpGetsEveryFrameThirtyASecond) {
+    const int round = updatesPerRound();
+    ASSERT_GT(round, 30) << "the level never started over in the headless world";
+    std::vector<Frame> level;
+    ASSERT_NO_FATAL_FAILURE(playLevel(KEEPS_UP, 6, level));
+    ASSERT_GE(level.size(), 2u);
+    double seconds = level.back().seconds - level.front().seconds;
+    double fps = double(level.size() - 1) / seconds;
+    EXPECT_GT(fps, 20) << level.size() << " frames in " << seconds << " s";
+    EXPECT_LT(fps, 40) << level.size() << " frames in " << seconds << " s";
+    // Every update shows: a round of the level is a frame for each of its
+    // updates (a frame lost here and there to a loaded machine at most).
+    std::vector<size_t> starts = levelStarts(level);
+    ASSERT_GE(starts.size(), 2u) << level.size() << " level frames";
+    for (size_t i = 1; i < starts.size(); i++) {
+        EXPECT_LE(starts[i] - starts[i - 1], size_t(round));
+        EXPECT_GE(starts[i] - starts[i - 1], size_t(round * 9 / 10)) << "frames were dropped";
+    }
+}
+
+// A signal that ends the game while a frame is going out, slowly: the
+// terminal comes back as it was, its file description blocking, the restore
+// bytes last.
+TEST(SlowTerminal, ASignalInTheMiddleOfAFrameLeavesTheTerminalAsItWas) {
+    PacedTerminal terminal(SLOW_LINK);
+    ASSERT_TRUE(terminal.waitForFrames(3));
+    ASSERT_EQ(kill(terminal.pid(), SIGTERM), 0);
+    EXPECT_EQ(terminal.waitForExit(), std::optional<int>(-SIGTERM));
+    EXPECT_TRUE(terminal.waitForDrained());
+    auto modes = terminal.modes();
+    ASSERT_TRUE(modes);
+    EXPECT_TRUE(sameModes(*modes, terminal.modesAtStart()));
+    EXPECT_EQ(terminal.gameSideFlags() & O_NONBLOCK, 0);
+    std::string out = terminal.output();
+    ASSERT_GE(out.size(), RESET_AND_SHOW.size());
+    EXPECT_EQ(out.substr(out.size() - RESET_AND_SHOW.size()), RESET_AND_SHOW);
+}
+
+} // namespace
