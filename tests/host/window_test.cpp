@@ -238,8 +238,7 @@ TEST(WindowAllowsPlay, QueuesTheMessageOnceTheOutputHasRoomAgain) {
     setSize(pty.slave, 60, 20);
     watchWindow();
     const std::string filler(FRAME_BYTES_MAX, 'x');
-    while (queueOutput(filler)) {
-    }
+    while (queueOutput(filler)) {}
     bool plays = true;
     onTerminal(pty.slave, [&] { plays = windowAllowsPlay(); });
     EXPECT_TRUE(plays) << "nothing was shown yet";
