@@ -307,6 +307,36 @@ TEST(PausedLevel, StandsAsItWasAfterThreeSecondsInATooSmallWindow) {
         << "the first frame after the pause is not the one after the last before it";
 }
 
+// Ctrl-Z in a small window: the shell writes over the screen while the game
+// is stopped, and after fg the message stands again, the shell's lines gone,
+// though the window's size never changed.
+TEST(SmallWindowSuspend, ShowsTheMessageAgainAfterFg) {
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.start("ENV= PS1='$ ' exec dash -i"));
+    ASSERT_TRUE(tmux.resize(60, 20));
+    ASSERT_TRUE(waitUntil([&] { return tmux.wholeScreen().find("$").has_value(); }));
+    ASSERT_TRUE(tmux.sendBytes(shellQuote(gamePath()) + "\r"));
+    ASSERT_TRUE(waitUntil([&] { return showsMessage(tmux.wholeScreen(), 60, 20); }));
+    pid_t game = tmux.gamePid();
+    ASSERT_GT(game, 0);
+
+    ASSERT_TRUE(tmux.sendBytes("\x1a"));
+    ASSERT_TRUE(waitUntil([&] { return processState(game) == 'T'; })) << "Ctrl-Z did not stop it";
+    ASSERT_TRUE(tmux.sendBytes("echo SHELL''TEXT\r"));
+    ASSERT_TRUE(waitUntil([&] { return tmux.wholeScreen().find("SHELLTEXT").has_value(); }));
+
+    ASSERT_TRUE(tmux.sendBytes("fg\r"));
+    ASSERT_TRUE(waitUntil([&] { return processState(game) != 'T'; })) << "fg did not resume it";
+    EXPECT_TRUE(waitUntil([&] {
+        Screen screen = tmux.wholeScreen();
+        return showsMessage(screen, 60, 20) && !screen.find("SHELLTEXT");
+    })) << tmux.wholeScreen().text(0)
+        << "\n"
+        << tmux.wholeScreen().text(1);
+    ASSERT_TRUE(tmux.sendBytes("q"));
+    EXPECT_TRUE(waitUntil([&] { return processState(game) == 0; })) << "q did not end it";
+}
+
 // ---- Big enough: the frames of old --------------------------------------------
 
 class BigWindow : public ::testing::TestWithParam<WindowSizeCase> {};
