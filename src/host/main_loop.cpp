@@ -38,7 +38,7 @@ static char FRAME_OUTPUT[FRAME_BYTES_MAX];
 
 int main() {
     std::setvbuf(stdout, FRAME_OUTPUT, _IOFBF, sizeof FRAME_OUTPUT);
-    setUpWorld();
+    startWorld(unsigned(std::time(nullptr))); // the world, before the terminal is touched
     tui_init();
     std::atexit(tui_restore);
     int64_t previousStart = now_ms();

@@ -1,12 +1,8 @@
-// The frame loop's clock, its arithmetic and the world's start. main itself is
-// in main_loop.cpp; these are inline so that tests reach them without it.
+// The frame loop's clock and its arithmetic. main itself is in main_loop.cpp;
+// these are inline so that tests reach them without it.
 #pragma once
 
-#include "world/scenes.h"
-#include "world/state.h"
-
 #include <cstdint>
-#include <cstdlib>
 #include <ctime>
 
 constexpr int64_t FRAME_MS = 33;
@@ -28,14 +24,4 @@ inline float frameDt(int64_t previousStartMs, int64_t startMs) {
 // What is left of the frame budget after elapsedMs: the milliseconds to sleep.
 inline int64_t frameSleepMs(int64_t elapsedMs) {
     return elapsedMs < FRAME_MS ? FRAME_MS - elapsedMs : 0;
-}
-
-// The world as the game starts it, before the terminal is touched: the start
-// values, a fresh random seed, all four scenes reset, the menu current and built.
-inline void setUpWorld() {
-    initState();
-    std::srand(unsigned(std::time(nullptr)));
-    for (int32_t scene = 0; scene < 4; scene++) initScene(scene);
-    STATE.currentScene = 1;
-    buildScene(STATE.currentScene);
 }

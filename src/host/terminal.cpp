@@ -21,7 +21,6 @@ constexpr std::string_view HIDE_CURSOR = "\x1b[?25l";
 
 constexpr uint8_t ESC = 27;
 constexpr uint8_t CTRL_C = 3;
-constexpr int32_t POINTER_STEP = 8;
 
 // The signals that end the game; SIGTSTP and SIGCONT are handled apart.
 // SIGPIPE ends it when its output is a pipe that closes (game | head): the

@@ -3,7 +3,6 @@
 #include "content/zephyr_outpost_pack.h"
 #include "rules/events.h"
 #include "rules/phrase.h"
-#include "rules/update.h"
 #include "world/vars.h"
 
 #include <array>
@@ -77,25 +76,16 @@ bool timerFires(const char* rest, const Dispatch&) {
     return false;
 }
 
-bool pairMatches(const CollisionPair& pair, const Actor* actor, const char* name) {
-    if (pair.first != actor && pair.second != actor) return false;
-    return isNamed(*pair.first, name) || isNamed(*pair.second, name);
-}
-
 // "collision with Enemy1": the context actor is in one of this update's pairs
 // together with an actor of that template (its own template counts too).
-// While the update runs its rules, it knows which pairs hold the actor.
 bool collidesWith(const char* name, const Dispatch& d) {
     if (isEvent(d, EVENT_ACTOR_CREATED) || isEvent(d, EVENT_ACTOR_REMOVED)) return false;
     const SceneState* scene = sceneSlot(STATE.currentScene);
     if (!d.actor || !scene) return false;
-    if (auto held = pairsHolding(d.actor)) {
-        for (int16_t i : *held)
-            if (pairMatches(scene->pairs[i], d.actor, name)) return true;
-        return false;
-    }
-    for (int32_t i = 0; i < scene->pairCount; i++)
-        if (pairMatches(scene->pairs[i], d.actor, name)) return true;
+    int32_t s = STATE.currentScene;
+    for (int32_t p = firstPairHolding(s, d.actor); p >= 0; p = nextPairHolding(s, d.actor, p))
+        if (isNamed(*scene->pairs[p].first, name) || isNamed(*scene->pairs[p].second, name))
+            return true;
     return false;
 }
 

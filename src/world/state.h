@@ -8,6 +8,14 @@
 constexpr int32_t MAX_SCENES = 16, MAX_VARS = 32, MAX_TIMERS = 16, MAX_ACTORS = 256,
                   MAX_PAIRS = 1024, MAX_TEXTS = 16;
 
+// The screen the game draws, in pixels, and its middle.
+constexpr int32_t SCREEN_WIDTH = 320, SCREEN_HEIGHT = 240;
+constexpr int32_t SCREEN_HALF_WIDTH = SCREEN_WIDTH / 2, SCREEN_HALF_HEIGHT = SCREEN_HEIGHT / 2;
+
+// The size of a font pixel of a text whose scale is below 1, and of a text
+// that "set text" adds.
+constexpr int32_t DEFAULT_TEXT_SCALE = 8;
+
 struct Template; // content/zephyr_outpost_pack.h
 
 struct Actor {
@@ -81,3 +89,25 @@ inline SceneState* sceneSlot(int32_t scene) {
 // at the origin following nobody, the pointer in the middle, no texts, no key
 // down, no scene built and none current.
 void initState();
+
+// The world as the game starts it, from whatever earlier play left: every
+// byte of STATE zero and no pair anywhere, the start values, the random
+// generator seeded, scenes 0 to 3 reset, the menu current and built.
+void startWorld(unsigned seed);
+
+// ---- Collision pairs ---------------------------------------------------------
+// A scene's pairs are written only through these two, which keep beside them
+// which pairs each actor slot is in, so that a rule asks about one actor
+// without searching all the pairs.
+
+// Empties the scene's pairs (0..MAX_SCENES-1; other indices are ignored).
+void clearPairs(int32_t scene);
+// Appends (first, second), two different actor slots of the scene, to its
+// pairs; false, with nothing stored, when MAX_PAIRS are in use or either is
+// no slot of it.
+bool addPair(int32_t scene, Actor* first, Actor* second);
+// The scene's pairs that hold the actor, in the order they were stored:
+//   for (int32_t p = firstPairHolding(s, a); p >= 0; p = nextPairHolding(s, a, p))
+// -1 when there is none (left), and for an actor of another scene.
+int32_t firstPairHolding(int32_t scene, const Actor* actor);
+int32_t nextPairHolding(int32_t scene, const Actor* actor, int32_t pair);

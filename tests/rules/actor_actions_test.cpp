@@ -228,6 +228,18 @@ TEST_F(ActorActions, RemoveClearsEveryActiveMatchAndFiresOnceForEach) {
     EXPECT_EQ(scene(LEVEL).actorCount, 9);
 }
 
+TEST_F(ActorActions, RemoveClearsTheActorBeforeItsRulesRun) {
+    // A click on the Start button: the button's "mouse clicked on Start" rule
+    // would go to the Level, but the button is no longer active for it.
+    STATE.currentScene = MENU;
+    STATE.pointerX = 128;
+    STATE.pointerY = 158;
+    STATE.clicked = 1;
+    execActionText("remove actor Start", nullptr);
+    EXPECT_EQ(actor(MENU, 0).active, 0);
+    EXPECT_EQ(STATE.currentScene, MENU);
+}
+
 TEST_F(ActorActions, HiddenAndVisibleSwitchEveryMatchWithoutAnEvent) {
     STATE.keys[uint8_t('W')] = 1;
     execActionText("set actor hidden Player", nullptr);
