@@ -6,38 +6,12 @@
 #include "picture_fixture.h"
 #include "render/terminal_frame.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
 
-// The average of a half's 16 pixels, as a palette index.
-int halfIndex(int row, int column, bool lower) {
-    int sum[3] = {0, 0, 0};
-    for (int y = 0; y < 4; y++)
-        for (int x = 0; x < 4; x++) {
-            Pixel p = pixelAt(column * 4 + x, row * 8 + (lower ? 4 : 0) + y);
-            for (int c = 0; c < 3; c++) sum[c] += p[c];
-        }
-    return to256(sum[0] / 16, sum[1] / 16, sum[2] / 16);
-}
-
 std::string plainFrame() {
-    std::string frame = "\x1b[H";
-    char cell[64];
-    for (int row = 0; row < 30; row++) {
-        for (int column = 0; column < 80; column++) {
-            int top = halfIndex(row, column, false), bottom = halfIndex(row, column, true);
-            if (top == bottom)
-                std::snprintf(cell, sizeof cell, "\x1b[48;5;%dm ", bottom);
-            else
-                std::snprintf(cell, sizeof cell, "\x1b[38;5;%dm\x1b[48;5;%dm\xe2\x96\x80", top,
-                              bottom);
-            frame += cell;
-        }
-        frame += "\x1b[0m\n";
-    }
-    return frame;
+    return frameOf(gridOfPicture());
 }
 
 class EncodingShortcuts : public PictureTest {
