@@ -49,12 +49,12 @@ TEST_F(EncodingShortcuts, AColumnOffAtEitherEdgeSpoilsTheRow) {
 TEST_F(EncodingShortcuts, RowsOfEveryColourAndCellsAcrossRows) {
     // Band i one colour, a different one from its neighbours; a few cells
     // split across their halves; one band whose lower pixel rows differ.
-    for (int y = 0; y < 240; y++)
-        for (int x = 0; x < 320; x++) {
+    for (int y = 0; y < SCREEN_HEIGHT; y++)
+        for (int x = 0; x < SCREEN_WIDTH; x++) {
             int band = y / 8;
             setPixel(x, y, {band * 8, 255 - band * 8, (band * 37) % 256, 255});
         }
-    for (int x = 0; x < 320; x++) setPixel(x, 8 * 12 + 7, GREEN_PIXEL);
+    for (int x = 0; x < SCREEN_WIDTH; x++) setPixel(x, 8 * 12 + 7, GREEN_PIXEL);
     setPixel(100, 8 * 20 + 5, WHITE_PIXEL);
     EXPECT_TRUE(sameFrame(encodeFrame(), plainFrame()));
 }
@@ -62,8 +62,8 @@ TEST_F(EncodingShortcuts, RowsOfEveryColourAndCellsAcrossRows) {
 TEST_F(EncodingShortcuts, NoiseAndRepeatedColours) {
     uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0xff; };
-    for (int y = 0; y < 240; y++)
-        for (int x = 0; x < 320; x++) {
+    for (int y = 0; y < SCREEN_HEIGHT; y++)
+        for (int x = 0; x < SCREEN_WIDTH; x++) {
             // Runs of a colour a few cells long, with every eighth pixel noise.
             int v = (x / 12 + y / 8) % 5 * 50;
             Pixel p = (x + y) % 8 ? Pixel{v, v, 255 - v, 255}

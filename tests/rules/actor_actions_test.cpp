@@ -1,3 +1,4 @@
+#include "content/images.h"
 #include "game_world.h"
 #include "rules/actions.h"
 
@@ -157,7 +158,7 @@ TEST_P(Create, PlacesTheNewActor) {
     EXPECT_EQ(bullet.x, GetParam().x);
     EXPECT_EQ(bullet.y, GetParam().y);
     EXPECT_EQ(bullet.active, 1);
-    EXPECT_EQ(bullet.sprite, 2);
+    EXPECT_EQ(bullet.sprite, SPRITE_BULLET);
     EXPECT_EQ(bullet.w, 24);
     EXPECT_EQ(bullet.h, 24);
     float toPointer = atan2f(200 - bullet.y, 40 - bullet.x);
@@ -188,7 +189,7 @@ TEST_F(ActorActions, CreateUsesTheTemplatesOfTheActionSceneOnly) {
     ASSERT_EQ(scene(MAIN).actorCount, 2);
     const Actor& made = actor(MAIN, 1);
     EXPECT_EQ(made.tmpl, &S0_TEMPLATES[0]);
-    EXPECT_EQ(made.sprite, -1);
+    EXPECT_EQ(made.sprite, NO_SPRITE);
     EXPECT_EQ(made.w, 16);
     EXPECT_EQ(made.h, 16);
     execActionText("create actor Gun", nullptr);
