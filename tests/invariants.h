@@ -47,9 +47,9 @@ template <typename Item, size_t N> bool namesUnique(const Item (&items)[N], int3
 }
 
 inline bool templateOfScene(const Template* tmpl, int32_t scene) {
-    if (scene < 0 || scene >= SCENE_COUNT) return false;
-    const SceneContent& content = SCENES[scene];
-    return tmpl >= content.templates && tmpl < content.templates + content.templateCount;
+    const SceneContent* content = sceneContent(scene);
+    return content && tmpl >= content->templates &&
+           tmpl < content->templates + content->templateCount;
 }
 
 // The box an actor's sprite gives it: the image's size, or 16 x 16 without one.

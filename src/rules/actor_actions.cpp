@@ -51,10 +51,9 @@ Actor* source(const char* word, int32_t scene, Actor* self) {
 
 // The scene's template of that name: what "create actor" can create there.
 const Template* creatable(const char* name, int32_t scene) {
-    if (scene < 0 || scene >= SCENE_COUNT) return nullptr;
-    const SceneContent& content = SCENES[scene];
-    for (int32_t i = 0; i < content.templateCount; i++)
-        if (std::strcmp(content.templates[i].name, name) == 0) return &content.templates[i];
+    const SceneContent* content = sceneContent(scene);
+    for (int32_t i = 0; content && i < content->templateCount; i++)
+        if (std::strcmp(content->templates[i].name, name) == 0) return &content->templates[i];
     return nullptr;
 }
 

@@ -56,7 +56,7 @@ void updateActors(SceneState& scene) {
 void followCamera() {
     const Actor* target = STATE.followTarget;
     if (!target) return;
-    float k = STATE.followLerp > 0 ? STATE.followLerp : 0.1f;
+    float k = STATE.followLerp > 0 ? STATE.followLerp : DEFAULT_FOLLOW_LERP;
     STATE.camX = (STATE.followOffsetX + (target->x - STATE.camX)) * k + STATE.camX;
     STATE.camY = (STATE.followOffsetY + (target->y - STATE.camY)) * k + STATE.camY;
 }
@@ -69,8 +69,9 @@ void clearFrameFlags(SceneState& scene) {
 } // namespace
 
 void runUpdateStep(UpdateStep step, int32_t s, float dt) {
-    if (s < 0 || s >= MAX_SCENES) return;
-    SceneState& scene = STATE.scenes[s];
+    SceneState* slot = sceneSlot(s);
+    if (!slot) return;
+    SceneState& scene = *slot;
     switch (step) {
     case UpdateStep::StartScene:
         return startScene(s);
@@ -93,7 +94,7 @@ void runUpdateStep(UpdateStep step, int32_t s, float dt) {
 // rule moves the game to another scene; that one starts in the next frame.
 void update(float dt) {
     int32_t s = STATE.currentScene;
-    if (s < 0 || s >= MAX_SCENES) return;
+    if (!sceneSlot(s)) return;
     for (UpdateStep step : UPDATE_STEPS) runUpdateStep(step, s, dt);
 }
 

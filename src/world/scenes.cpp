@@ -5,28 +5,23 @@
 
 #include <cstring>
 
-static bool hasContent(int32_t scene) {
-    return scene >= 0 && scene < SCENE_COUNT;
-}
-
 // Empties the actor table and refills it with the scene's initial actors in
 // template order, each at its template's default position. The pairs held
 // the actors that were there before.
 static void placeInitialActors(int32_t scene) {
     STATE.scenes[scene].actorCount = 0;
     clearPairs(scene);
-    if (!hasContent(scene)) return;
-    const SceneContent& content = SCENES[scene];
-    for (int32_t i = 0; i < content.templateCount; i++) {
-        const Template& tmpl = content.templates[i];
+    const SceneContent* content = sceneContent(scene);
+    if (!content) return;
+    for (int32_t i = 0; i < content->templateCount; i++) {
+        const Template& tmpl = content->templates[i];
         if (tmpl.initial) placeActor(scene, tmpl, tmpl.x, tmpl.y);
     }
 }
 
 // Replaces the scene's variables with its one initial variable, if it has one.
-static void placeInitialVars(int32_t scene) {
+static void placeInitialVars(int32_t scene, const SceneContent& content) {
     SceneState& slot = STATE.scenes[scene];
-    const SceneContent& content = SCENES[scene];
     slot.varCount = 0;
     if (!content.varName) return;
     Variable& var = slot.vars[slot.varCount++];
@@ -36,9 +31,10 @@ static void placeInitialVars(int32_t scene) {
 }
 
 void initScene(int32_t scene) {
-    if (!hasContent(scene)) return;
+    const SceneContent* content = sceneContent(scene);
+    if (!content) return;
     placeInitialActors(scene);
-    placeInitialVars(scene);
+    placeInitialVars(scene, *content);
     STATE.scenes[scene].timerCount = 0;
     STATE.scenes[scene].started = 0;
 }

@@ -47,7 +47,7 @@ void initState() {
     STATE.camX = 0;
     STATE.camY = 0;
     STATE.followTarget = nullptr;
-    STATE.followLerp = 0.1f;
+    STATE.followLerp = DEFAULT_FOLLOW_LERP;
     STATE.pointerX = SCREEN_HALF_WIDTH;
     STATE.pointerY = SCREEN_HALF_HEIGHT;
     STATE.clicked = 0;

@@ -12,6 +12,10 @@ constexpr int32_t MAX_SCENES = 16, MAX_VARS = 32, MAX_TIMERS = 16, MAX_ACTORS = 
 constexpr int32_t SCREEN_WIDTH = 320, SCREEN_HEIGHT = 240;
 constexpr int32_t SCREEN_HALF_WIDTH = SCREEN_WIDTH / 2, SCREEN_HALF_HEIGHT = SCREEN_HEIGHT / 2;
 
+// The share of the remaining way that the camera covers per frame when
+// following, unless followLerp holds a share above 0.
+constexpr float DEFAULT_FOLLOW_LERP = 0.1f;
+
 // The size of a font pixel of a text whose scale is below 1, and of a text
 // that "set text" adds.
 constexpr int32_t DEFAULT_TEXT_SCALE = 8;

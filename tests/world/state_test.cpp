@@ -5,13 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-TEST(InitState, GivesTheStartValues) {
-    STATE.currentScene = 3;
-    STATE.keys[uint8_t('W')] = 1;
-    STATE.built[2] = 1;
-    STATE.textCount = 4;
-    STATE.pointerX = 7;
-    initState();
+namespace {
+
+// The start values that the screen, the camera, the pointer and the input get.
+void expectStartValues() {
     EXPECT_EQ(STATE.fbWidth, 320);
     EXPECT_EQ(STATE.fbHeight, 240);
     EXPECT_EQ(STATE.camX, 0.0f);
@@ -22,8 +19,20 @@ TEST(InitState, GivesTheStartValues) {
     EXPECT_EQ(STATE.pointerY, 120);
     EXPECT_EQ(STATE.clicked, 0);
     EXPECT_EQ(STATE.textCount, 0);
-    EXPECT_EQ(STATE.currentScene, -1);
     for (uint8_t key : STATE.keys) EXPECT_EQ(key, 0);
+}
+
+} // namespace
+
+TEST(InitState, GivesTheStartValues) {
+    STATE.currentScene = 3;
+    STATE.keys[uint8_t('W')] = 1;
+    STATE.built[2] = 1;
+    STATE.textCount = 4;
+    STATE.pointerX = 7;
+    initState();
+    expectStartValues();
+    EXPECT_EQ(STATE.currentScene, -1);
     for (uint8_t built : STATE.built) EXPECT_EQ(built, 0);
 }
 
@@ -59,17 +68,8 @@ TEST(StartWorld, StartsOnTheBuiltMenuWithEveryOtherSceneResetButNotBuilt) {
     EXPECT_EQ(STATE.scenes[2].started, 0);
     EXPECT_EQ(STATE.scenes[2].varCount, 1);
     EXPECT_EQ(STATE.scenes[3].actorCount, 0);
-    EXPECT_EQ(STATE.textCount, 0);
     EXPECT_EQ(STATE.globalVarCount, 0);
-    EXPECT_EQ(STATE.pointerX, 160);
-    EXPECT_EQ(STATE.pointerY, 120);
-    EXPECT_EQ(STATE.camX, 0.0f);
-    EXPECT_EQ(STATE.camY, 0.0f);
-    EXPECT_EQ(STATE.followTarget, nullptr);
-    EXPECT_EQ(STATE.clicked, 0);
-    EXPECT_EQ(STATE.keys[uint8_t('W')], 0);
-    EXPECT_EQ(STATE.fbWidth, 320);
-    EXPECT_EQ(STATE.fbHeight, 240);
+    expectStartValues();
     EXPECT_EQ(STATE.scenes[2].pairCount, 0);
     EXPECT_EQ(firstPairHolding(2, &STATE.scenes[2].actors[0]), -1);
     // The seed makes a run repeatable.
