@@ -94,8 +94,8 @@ inline void checkPairIndex(Report& r, int32_t s, const SceneState& scene) {
     for (int32_t k = 0; k < MAX_ACTORS && r.ok(); k++) {
         const Actor* actor = &scene.actors[k];
         int32_t listed = 0, last = -1;
-        for (int32_t p = firstPairHolding(s, actor); p >= 0 && listed <= holding[k];
-             p = nextPairHolding(s, actor, p), listed++) {
+        for (int32_t p : pairsHolding(s, actor)) {
+            if (++listed > holding[k]) break;
             const CollisionPair& pair = scene.pairs[p];
             r.require(p > last && (pair.first == actor || pair.second == actor),
                       "the pair index lists a pair that does not hold the actor", s, k);

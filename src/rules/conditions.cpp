@@ -82,8 +82,7 @@ bool collidesWith(const char* name, const Dispatch& d) {
     if (isEvent(d, EVENT_ACTOR_CREATED) || isEvent(d, EVENT_ACTOR_REMOVED)) return false;
     const SceneState* scene = sceneSlot(STATE.currentScene);
     if (!d.actor || !scene) return false;
-    int32_t s = STATE.currentScene;
-    for (int32_t p = firstPairHolding(s, d.actor); p >= 0; p = nextPairHolding(s, d.actor, p))
+    for (int32_t p : pairsHolding(STATE.currentScene, d.actor))
         if (isNamed(*scene->pairs[p].first, name) || isNamed(*scene->pairs[p].second, name))
             return true;
     return false;

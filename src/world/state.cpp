@@ -6,29 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <iterator>
 
 State STATE;
 
-namespace {
-
-// Which pairs each actor slot of a scene is in: one list per slot, threaded
-// through the ends of the pairs (end 2p is pair p's first, end 2p + 1 its
-// second), in the order the pairs were stored. -1 ends a list.
-struct PairIndex {
-    int16_t head[MAX_ACTORS];
-    int16_t tail[MAX_ACTORS];
-    int16_t next[2 * MAX_PAIRS];
-};
-
 PairIndex PAIR_INDEX[MAX_SCENES];
 
-// The actor's slot in the scene's table, or -1 for an actor of another table.
-int32_t slotOf(const SceneState& scene, const Actor* actor) {
-    std::less<const Actor*> before;
-    if (before(actor, scene.actors) || !before(actor, scene.actors + MAX_ACTORS)) return -1;
-    return int32_t(actor - scene.actors);
-}
+namespace {
 
 void appendEnd(PairIndex& index, int32_t slot, int32_t end) {
     index.next[end] = -1;
@@ -84,20 +68,4 @@ bool addPair(int32_t scene, Actor* first, Actor* second) {
     appendEnd(PAIR_INDEX[scene], a, 2 * pair);
     appendEnd(PAIR_INDEX[scene], b, 2 * pair + 1);
     return true;
-}
-
-int32_t firstPairHolding(int32_t scene, const Actor* actor) {
-    const SceneState* slot = sceneSlot(scene);
-    int32_t k = slot ? slotOf(*slot, actor) : -1;
-    if (k < 0) return -1;
-    int32_t end = PAIR_INDEX[scene].head[k];
-    return end < 0 || end / 2 >= slot->pairCount ? -1 : end / 2;
-}
-
-int32_t nextPairHolding(int32_t scene, const Actor* actor, int32_t pair) {
-    const SceneState* slot = sceneSlot(scene);
-    if (!slot || pair < 0 || pair >= slot->pairCount) return -1;
-    int32_t end = 2 * pair + (slot->pairs[pair].first == actor ? 0 : 1);
-    int32_t next = PAIR_INDEX[scene].next[end];
-    return next < 0 || next / 2 >= slot->pairCount ? -1 : next / 2;
 }

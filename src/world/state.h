@@ -100,9 +100,9 @@ void initState();
 void startWorld(unsigned seed);
 
 // ---- Collision pairs ---------------------------------------------------------
-// A scene's pairs are written only through these two, which keep beside them
-// which pairs each actor slot is in, so that a rule asks about one actor
-// without searching all the pairs.
+// A scene's pairs are written only through clearPairs and addPair, which keep
+// beside them which pairs each actor slot is in, so that a rule asks about
+// one actor without searching all the pairs.
 
 // Empties the scene's pairs (0..MAX_SCENES-1; other indices are ignored).
 void clearPairs(int32_t scene);
@@ -110,8 +110,60 @@ void clearPairs(int32_t scene);
 // pairs; false, with nothing stored, when MAX_PAIRS are in use or either is
 // no slot of it.
 bool addPair(int32_t scene, Actor* first, Actor* second);
-// The scene's pairs that hold the actor, in the order they were stored:
-//   for (int32_t p = firstPairHolding(s, a); p >= 0; p = nextPairHolding(s, a, p))
-// -1 when there is none (left), and for an actor of another scene.
-int32_t firstPairHolding(int32_t scene, const Actor* actor);
-int32_t nextPairHolding(int32_t scene, const Actor* actor, int32_t pair);
+
+// The index: for each actor slot of a scene a list of the pairs that hold it,
+// threaded through the pairs' ends (end 2p is pair p's first, end 2p + 1 its
+// second) in the order the pairs were stored; -1 ends a list.
+struct PairIndex {
+    int16_t head[MAX_ACTORS];
+    int16_t tail[MAX_ACTORS];
+    int16_t next[2 * MAX_PAIRS];
+};
+extern PairIndex PAIR_INDEX[MAX_SCENES];
+
+// The actor's slot in the scene's table, or -1 for an actor of another table.
+inline int32_t slotOf(const SceneState& scene, const Actor* actor) {
+    uintptr_t offset = uintptr_t(actor) - uintptr_t(scene.actors);
+    return offset < sizeof scene.actors ? int32_t(offset / sizeof(Actor)) : -1;
+}
+
+// The scene's pairs that hold the actor, as indices into its pairs in the
+// order they were stored; none for an actor of another scene:
+//   for (int32_t p : pairsHolding(s, actor)) ... scene.pairs[p] ...
+class PairsHolding {
+  public:
+    class Iterator {
+      public:
+        Iterator(const int16_t* next, int32_t ends, int32_t end)
+            : next_(next), ends_(ends), end_(end < ends ? end : -1) {}
+        int32_t operator*() const { return end_ / 2; }
+        Iterator& operator++() {
+            int32_t next = next_[end_];
+            end_ = next < ends_ ? next : -1;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return end_ != other.end_; }
+
+      private:
+        const int16_t* next_;
+        int32_t ends_; // the ends of the pairs in use; any other is stale
+        int32_t end_;  // the actor's end of the pair, -1 past the last
+    };
+    PairsHolding(const int16_t* next, int32_t ends, int32_t first)
+        : next_(next), ends_(ends), first_(first) {}
+    Iterator begin() const { return Iterator(next_, ends_, first_); }
+    Iterator end() const { return Iterator(next_, ends_, -1); }
+    bool empty() const { return !(begin() != end()); }
+
+  private:
+    const int16_t* next_;
+    int32_t ends_, first_;
+};
+
+inline PairsHolding pairsHolding(int32_t scene, const Actor* actor) {
+    const SceneState* slot = sceneSlot(scene);
+    int32_t k = slot ? slotOf(*slot, actor) : -1;
+    if (k < 0) return PairsHolding(nullptr, 0, -1);
+    const PairIndex& index = PAIR_INDEX[scene];
+    return PairsHolding(index.next, 2 * slot->pairCount, index.head[k]);
+}

@@ -115,7 +115,7 @@ TEST_F(Scenes, ResetStartsTheLevelOverButLeavesTheRestAlone) {
     EXPECT_EQ(level.started, 0);
     // the pairs held the actors that were replaced
     EXPECT_EQ(level.pairCount, 0);
-    EXPECT_EQ(firstPairHolding(LEVEL, &level.actors[0]), -1);
+    EXPECT_TRUE(pairsHolding(LEVEL, &level.actors[0]).empty());
     // untouched
     EXPECT_EQ(getVar("hits", LEVEL), 3);
     EXPECT_EQ(STATE.built[LEVEL], 1);
@@ -146,7 +146,7 @@ TEST_F(Scenes, BuildRefillsTheActorsOnly) {
     EXPECT_EQ(level.timerCount, 1);
     EXPECT_EQ(level.started, 1);
     EXPECT_EQ(level.pairCount, 0) << "the pairs held the actors that were replaced";
-    EXPECT_EQ(firstPairHolding(LEVEL, &level.actors[2]), -1);
+    EXPECT_TRUE(pairsHolding(LEVEL, &level.actors[2]).empty());
     for (int32_t scene = 0; scene < MAX_SCENES; scene++)
         EXPECT_EQ(STATE.built[scene], scene == LEVEL ? 1 : 0) << "scene " << scene;
 }

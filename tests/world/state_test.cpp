@@ -71,7 +71,7 @@ TEST(StartWorld, StartsOnTheBuiltMenuWithEveryOtherSceneResetButNotBuilt) {
     EXPECT_EQ(STATE.globalVarCount, 0);
     expectStartValues();
     EXPECT_EQ(STATE.scenes[2].pairCount, 0);
-    EXPECT_EQ(firstPairHolding(2, &STATE.scenes[2].actors[0]), -1);
+    EXPECT_TRUE(pairsHolding(2, &STATE.scenes[2].actors[0]).empty());
     // The seed makes a run repeatable.
     int drawn = std::rand();
     std::srand(7);
