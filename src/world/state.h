@@ -127,43 +127,32 @@ inline int32_t slotOf(const SceneState& scene, const Actor* actor) {
     return offset < sizeof scene.actors ? int32_t(offset / sizeof(Actor)) : -1;
 }
 
-// The scene's pairs that hold the actor, as indices into its pairs in the
-// order they were stored; none for an actor of another scene:
+// A walk over the pairs of a scene that hold one actor, giving their indices
+// into the scene's pairs in the order they were stored:
 //   for (int32_t p : pairsHolding(s, actor)) ... scene.pairs[p] ...
-class PairsHolding {
-  public:
-    class Iterator {
-      public:
-        Iterator(const int16_t* next, int32_t ends, int32_t end)
-            : next_(next), ends_(ends), end_(end < ends ? end : -1) {}
-        int32_t operator*() const { return end_ / 2; }
-        Iterator& operator++() {
-            int32_t next = next_[end_];
-            end_ = next < ends_ ? next : -1;
-            return *this;
-        }
-        bool operator!=(const Iterator& other) const { return end_ != other.end_; }
+struct PairWalk {
+    const int16_t* next; // the scene's PAIR_INDEX.next
+    int32_t ends;        // 2 * pairCount: the ends in use; a list ends at any other
+    int32_t at;          // the actor's end of the pair the walk stands at, -1 past the last
 
-      private:
-        const int16_t* next_;
-        int32_t ends_; // the ends of the pairs in use; any other is stale
-        int32_t end_;  // the actor's end of the pair, -1 past the last
-    };
-    PairsHolding(const int16_t* next, int32_t ends, int32_t first)
-        : next_(next), ends_(ends), first_(first) {}
-    Iterator begin() const { return Iterator(next_, ends_, first_); }
-    Iterator end() const { return Iterator(next_, ends_, -1); }
-    bool empty() const { return !(begin() != end()); }
-
-  private:
-    const int16_t* next_;
-    int32_t ends_, first_;
+    int32_t operator*() const { return at / 2; }
+    PairWalk& operator++() {
+        at = next[at] < ends ? next[at] : -1;
+        return *this;
+    }
+    bool operator!=(const PairWalk& other) const { return at != other.at; }
+    PairWalk begin() const { return *this; }
+    PairWalk end() const { return {next, ends, -1}; }
+    bool empty() const { return at < 0; }
 };
 
-inline PairsHolding pairsHolding(int32_t scene, const Actor* actor) {
+// The pairs of the scene that hold the actor; none for an actor of another
+// scene.
+inline PairWalk pairsHolding(int32_t scene, const Actor* actor) {
     const SceneState* slot = sceneSlot(scene);
     int32_t k = slot ? slotOf(*slot, actor) : -1;
-    if (k < 0) return PairsHolding(nullptr, 0, -1);
+    if (k < 0) return {nullptr, 0, -1};
     const PairIndex& index = PAIR_INDEX[scene];
-    return PairsHolding(index.next, 2 * slot->pairCount, index.head[k]);
+    int32_t ends = 2 * slot->pairCount;
+    return {index.next, ends, index.head[k] < ends ? index.head[k] : -1};
 }
