@@ -41,9 +41,7 @@ bool never(const char*, const Dispatch&) {
 // "key down w": only the first byte of the key word counts, letters under
 // their upper-case byte, so "key down ArrowUp" tests the A key.
 bool keyDown(const char* rest, const Dispatch&) {
-    uint8_t key = uint8_t(rest[0]);
-    if (key >= 'a' && key <= 'z') key = uint8_t(key - 'a' + 'A');
-    return STATE.keys[key] != 0;
+    return STATE.keys[keyFlagIndex(uint8_t(rest[0]))] != 0;
 }
 
 bool compare(const char* op, float v, float n) {

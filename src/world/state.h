@@ -84,6 +84,12 @@ struct State {
 
 extern State STATE;
 
+// Where a key's flag is kept in STATE.keys: under its byte, a lower-case
+// letter under the byte of its upper-case letter.
+inline uint8_t keyFlagIndex(uint8_t byte) {
+    return byte >= 'a' && byte <= 'z' ? uint8_t(byte - 'a' + 'A') : byte;
+}
+
 // The runtime slot of a scene index, or nullptr outside 0..MAX_SCENES-1.
 inline SceneState* sceneSlot(int32_t scene) {
     return scene >= 0 && scene < MAX_SCENES ? &STATE.scenes[scene] : nullptr;

@@ -41,10 +41,7 @@ inline void enterLevel() {
 // One frame the way the loop runs it: the keys of the frame, then the update.
 inline void frame(Input input = {}) {
     std::memset(STATE.keys, 0, sizeof STATE.keys);
-    for (const char* k = input.keys; *k; k++) {
-        uint8_t key = uint8_t(*k);
-        STATE.keys[key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key] = 1;
-    }
+    for (const char* k = input.keys; *k; k++) STATE.keys[keyFlagIndex(uint8_t(*k))] = 1;
     if (input.click) STATE.clicked = 1;
     update(0.033f);
 }
