@@ -40,7 +40,7 @@ void initScene(int32_t scene) {
 }
 
 void buildScene(int32_t scene) {
-    if (scene < 0 || scene >= MAX_SCENES) return;
+    if (!sceneSlot(scene)) return;
     STATE.built[scene] = 1;
     placeInitialActors(scene);
 }
