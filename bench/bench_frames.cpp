@@ -31,16 +31,11 @@
 
 namespace {
 
-constexpr int32_t MENU = 1, LEVEL = 2;
+constexpr int32_t LEVEL = SCENE_LEVEL;
 constexpr float DT = 0.05f; // the time step of every frame in a terminal
 
 void startGame() {
-    std::memset(static_cast<void*>(&STATE), 0, sizeof STATE);
-    initState();
-    std::srand(1);
-    for (int32_t scene = 0; scene < 4; scene++) initScene(scene);
-    STATE.currentScene = MENU;
-    buildScene(MENU);
+    startWorld(1);
     STATE.running = 1;
 }
 

@@ -24,11 +24,7 @@ void showText(const char* name, float x, float y, int32_t scale, const char* tex
 // The menu as the player first sees it: the start button, the title and the
 // hint its scene rules show, the pointer in the middle.
 void setUpMenu() {
-    std::memset(static_cast<void*>(&STATE), 0, sizeof STATE);
-    initState();
-    for (int32_t scene = 0; scene < 4; scene++) initScene(scene);
-    STATE.currentScene = 1;
-    buildScene(1);
+    startWorld(1);
     showText("Title", 100, 50, 2, "Zephyr Outpost");
     showText("Hint", 90, 110, 1, "CLICK THE BUTTON TO PLAY");
 }
@@ -63,8 +59,8 @@ BENCHMARK(BM_EncodeMenuFrame);
 // Every cell two-coloured with three-digit indices: the longest frame.
 void BM_EncodeLongestFrame(benchmark::State& state) {
     setUpMenu();
-    for (int32_t y = 0; y < FB_HEIGHT; y++)
-        for (int32_t x = 0; x < FB_WIDTH; x++) {
+    for (int32_t y = 0; y < SCREEN_HEIGHT; y++)
+        for (int32_t x = 0; x < SCREEN_WIDTH; x++) {
             int32_t grey = y % 8 < 4 ? 250 : 235; // 231 above, 255 below
             plotPixel(x, y, grey, grey, grey, 255);
         }

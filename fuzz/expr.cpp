@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int32_t SCENES_TRIED[] = {started_world::LEVEL, 3};
+constexpr int32_t SCENES_TRIED[] = {started_world::LEVEL, SCENE_WIN};
 constexpr int32_t SIZES[] = {1, 2, 7, 128};
 
 // The level's own enemiesLeft plus globals whose "%g" forms are long, short,

@@ -20,21 +20,10 @@ namespace {
 
 constexpr size_t READ_SIZE = 64;
 
-const State& menu() {
-    static State start;
-    static bool made = false;
-    if (made) return start;
-    started_world::startGame();
-    std::memcpy(static_cast<void*>(&start), &STATE, sizeof STATE);
-    made = true;
-    return start;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::memcpy(static_cast<void*>(&STATE), &menu(), sizeof STATE);
-    std::srand(1);
+    started_world::startGame();
     for (size_t at = 0; at < size; at += READ_SIZE) {
         size_t n = std::min(READ_SIZE, size - at);
         // The read in a buffer of its own size, so that reading past it is caught.

@@ -28,19 +28,15 @@ constexpr const char* EVENTS[] = {EVENT_SCENE_STARTED, EVENT_SCENE_UPDATE, EVENT
 
 // The level two frames in, with a bullet that has just hit Enemy1 (so the
 // pairs hold a Bullet and an enemy), a click and the W key in this frame.
-const State& levelInPlay() {
-    static State level;
-    static bool made = false;
-    if (made) return level;
+// Played afresh for every input: the world keeps its pairs' index beside
+// STATE, so a copy of STATE alone would not put the pairs back.
+void setUpLevelInPlay() {
     started_world::startGame();
     started_world::enterLevel();
     execActionText("create actor Bullet 160 24", nullptr);
     update(0.05f);
     STATE.clicked = 1;
     STATE.keys[uint8_t('W')] = 1;
-    std::memcpy(static_cast<void*>(&level), &STATE, sizeof STATE);
-    made = true;
-    return level;
 }
 
 Actor* contextActor(size_t line) {
@@ -68,9 +64,7 @@ void runLine(const char* phrase, Actor* self) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const State& level = levelInPlay();
-    std::memcpy(static_cast<void*>(&STATE), &level, sizeof STATE);
-    std::srand(1);
+    setUpLevelInPlay();
     size_t line = 0, start = 0;
     for (size_t i = 0; i <= size; i++) {
         if (i < size && data[i] != '\n') continue;

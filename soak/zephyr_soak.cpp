@@ -20,7 +20,9 @@ int main(int argc, char** argv) {
     std::printf("  level frames %lld, level starts %lld, full-table frames %lld, most actors %d\n",
                 (long long)r.levelFrames, (long long)r.levelStarts, (long long)r.fullTableFrames,
                 r.mostActors);
-    std::printf("  win frames %lld, quits %lld\n", (long long)r.winFrames, (long long)r.quits);
+    std::printf("  win frames %lld (wins: %lld by shooting, %lld by the finish), quits %lld\n",
+                (long long)r.winFrames, (long long)r.shotWins, (long long)r.finishWins,
+                (long long)r.quits);
     if (r.brokenAt >= 0) {
         std::printf("BROKEN after frame %lld: %s\n", (long long)r.brokenAt, r.broken.c_str());
         return 1;

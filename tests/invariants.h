@@ -47,14 +47,14 @@ template <typename Item, size_t N> bool namesUnique(const Item (&items)[N], int3
 }
 
 inline bool templateOfScene(const Template* tmpl, int32_t scene) {
-    if (scene < 0 || scene >= SCENE_COUNT) return false;
-    const SceneContent& content = SCENES[scene];
-    return tmpl >= content.templates && tmpl < content.templates + content.templateCount;
+    const SceneContent* content = sceneContent(scene);
+    return content && tmpl >= content->templates &&
+           tmpl < content->templates + content->templateCount;
 }
 
 // The box an actor's sprite gives it: the image's size, or 16 x 16 without one.
 inline bool spriteMatchesBox(const Actor& actor) {
-    if (actor.sprite == -1) return actor.w == 16 && actor.h == 16;
+    if (actor.sprite == NO_SPRITE) return actor.w == NO_IMAGE_SIDE && actor.h == NO_IMAGE_SIDE;
     if (actor.sprite < 0 || actor.sprite >= IMAGE_COUNT) return false;
     return actor.w == IMAGES[actor.sprite].width && actor.h == IMAGES[actor.sprite].height;
 }
@@ -83,6 +83,28 @@ inline void checkActors(Report& r, int32_t s, const SceneState& scene) {
     }
 }
 
+// What the world's index says of each actor slot: exactly the pairs that
+// hold it, in the order they were stored.
+inline void checkPairIndex(Report& r, int32_t s, const SceneState& scene) {
+    int32_t holding[MAX_ACTORS] = {};
+    for (int32_t i = 0; i < scene.pairCount; i++) {
+        holding[scene.pairs[i].first - scene.actors]++;
+        holding[scene.pairs[i].second - scene.actors]++;
+    }
+    for (int32_t k = 0; k < MAX_ACTORS && r.ok(); k++) {
+        const Actor* actor = &scene.actors[k];
+        int32_t listed = 0, last = -1;
+        for (int32_t p : pairsHolding(s, actor)) {
+            if (++listed > holding[k]) break;
+            const CollisionPair& pair = scene.pairs[p];
+            r.require(p > last && (pair.first == actor || pair.second == actor),
+                      "the pair index lists a pair that does not hold the actor", s, k);
+            last = p;
+        }
+        r.require(listed == holding[k], "the pair index misses a pair of the actor", s, k);
+    }
+}
+
 inline void checkPairs(Report& r, int32_t s, const SceneState& scene) {
     for (int32_t i = 0; i < scene.pairCount && r.ok(); i++) {
         const CollisionPair& pair = scene.pairs[i];
@@ -90,6 +112,7 @@ inline void checkPairs(Report& r, int32_t s, const SceneState& scene) {
                   "a collision pair refers outside its scene's actors", s, i);
         r.require(pair.first < pair.second, "a collision pair's lower slot is not first", s, i);
     }
+    if (r.ok()) checkPairIndex(r, s, scene);
 }
 
 inline void checkVariables(Report& r, int32_t s, const Variable* vars, int32_t count) {
@@ -172,7 +195,8 @@ inline void checkInput(Report& r) {
 inline std::string brokenInvariant() {
     using namespace detail;
     Report r;
-    r.require(STATE.fbWidth == 320 && STATE.fbHeight == 240, "the screen size changed");
+    r.require(STATE.fbWidth == SCREEN_WIDTH && STATE.fbHeight == SCREEN_HEIGHT,
+              "the screen size changed");
     r.require(STATE.currentScene >= -1 && STATE.currentScene < SCENE_COUNT,
               "currentScene is no scene of the game");
     r.require(EVENT_DEPTH == 0, "an event walk is still counted as under way");

@@ -1,28 +1,20 @@
 // The world the way the game starts it, for the soak, the fuzz targets and
-// any test that wants a game in play: every byte of STATE back to zero, then
-// the start values, the four scenes reset, the menu current and built.
+// any test that wants a game in play, with the frame loop running.
 #pragma once
 
+#include "content/zephyr_outpost_pack.h"
 #include "rules/events.h"
 #include "rules/update.h"
 #include "world/scenes.h"
 #include "world/state.h"
 
-#include <cstdlib>
-#include <cstring>
-
 namespace started_world {
 
-constexpr int32_t MENU = 1, LEVEL = 2;
+constexpr int32_t MENU = SCENE_MENU, LEVEL = SCENE_LEVEL;
 
 // The random generator gets a fixed seed, so that a run can be repeated.
 inline void startGame(unsigned seed = 1) {
-    std::memset(static_cast<void*>(&STATE), 0, sizeof STATE);
-    initState();
-    std::srand(seed);
-    for (int32_t scene = 0; scene < 4; scene++) initScene(scene);
-    STATE.currentScene = MENU;
-    buildScene(MENU);
+    startWorld(seed);
     STATE.running = 1;
     EVENT_DEPTH = 0;
 }

@@ -185,10 +185,10 @@ consteval Pixels<TILE_SIDE> solid(uint8_t r, uint8_t g, uint8_t b) {
     return pixels;
 }
 
-constexpr Pixels<MAP_SIDE> PLAYER = decode(IMAGE_MAPS[0]);
-constexpr Pixels<MAP_SIDE> GUN = decode(IMAGE_MAPS[1]);
-constexpr Pixels<MAP_SIDE> BULLET = decode(IMAGE_MAPS[2]);
-constexpr Pixels<MAP_SIDE> ENEMY = decode(IMAGE_MAPS[3]);
+constexpr Pixels<MAP_SIDE> PLAYER = decode(IMAGE_MAPS[SPRITE_PLAYER]);
+constexpr Pixels<MAP_SIDE> GUN = decode(IMAGE_MAPS[SPRITE_GUN]);
+constexpr Pixels<MAP_SIDE> BULLET = decode(IMAGE_MAPS[SPRITE_BULLET]);
+constexpr Pixels<MAP_SIDE> ENEMY = decode(IMAGE_MAPS[SPRITE_ENEMY]);
 constexpr Pixels<TILE_SIDE> BUTTON = solid(0x33, 0xff, 0x66);
 constexpr Pixels<TILE_SIDE> FINISH = solid(0x33, 0xff, 0xff);
 
@@ -204,3 +204,10 @@ constexpr ImageDef IMAGES[IMAGE_COUNT] = {
     {"Button", TILE_SIDE, TILE_SIDE, BUTTON.data()},
     {"Finish", TILE_SIDE, TILE_SIDE, FINISH.data()},
 };
+static_assert(std::string_view(IMAGES[SPRITE_PLAYER].name) == "player" &&
+                  std::string_view(IMAGES[SPRITE_GUN].name) == "gun" &&
+                  std::string_view(IMAGES[SPRITE_BULLET].name) == "bullet" &&
+                  std::string_view(IMAGES[SPRITE_ENEMY].name) == "enemy" &&
+                  std::string_view(IMAGES[SPRITE_BUTTON].name) == "Button" &&
+                  std::string_view(IMAGES[SPRITE_FINISH].name) == "Finish",
+              "each sprite index names its image");

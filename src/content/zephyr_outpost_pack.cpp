@@ -1,5 +1,7 @@
 #include "content/zephyr_outpost_pack.h"
 
+#include "content/images.h"
+
 #include <cstddef>
 #include <iterator>
 
@@ -128,23 +130,23 @@ constexpr RuleList S3_SCENE_ACTIONS = listOf(WIN_SCENE);
 // ---- Templates -------------------------------------------------------------
 //  name      collides  x    y    sprite         initial  rules
 constexpr Template S0_TEMPLATES[] = {
-    {"Player", 1, 160, 120, -1 /* none */, 1, S0_T0_ACTIONS},
+    {"Player", 1, 160, 120, NO_SPRITE, 1, S0_T0_ACTIONS},
 };
 
 constexpr Template S1_TEMPLATES[] = {
-    {"Start", 1, 120, 150, 4 /* Button */, 1, S1_T0_ACTIONS},
+    {"Start", 1, 120, 150, SPRITE_BUTTON, 1, S1_T0_ACTIONS},
 };
 
 constexpr Template S2_TEMPLATES[] = {
-    {"Player", 1, 160, 120, 0 /* player */, 1, S2_T0_ACTIONS},
-    {"Gun", 0, 160, 120, 1 /* gun */, 1, S2_T1_ACTIONS},
-    {"Bullet", 1, 160, 120, 2 /* bullet */, 0, S2_T2_ACTIONS},
-    {"Enemy1", 1, 160, 24, 3 /* enemy */, 1, S2_T3_ACTIONS},
-    {"Enemy2", 1, 251, 90, 3 /* enemy */, 1, S2_T4_ACTIONS},
-    {"Enemy3", 1, 216, 198, 3 /* enemy */, 1, S2_T5_ACTIONS},
-    {"Enemy4", 1, 104, 198, 3 /* enemy */, 1, S2_T6_ACTIONS},
-    {"Enemy5", 1, 69, 90, 3 /* enemy */, 1, S2_T7_ACTIONS},
-    {"Finish", 1, 280, 120, 5 /* Finish */, 1, S2_T8_ACTIONS},
+    {"Player", 1, 160, 120, SPRITE_PLAYER, 1, S2_T0_ACTIONS},
+    {"Gun", 0, 160, 120, SPRITE_GUN, 1, S2_T1_ACTIONS},
+    {"Bullet", 1, 160, 120, SPRITE_BULLET, 0, S2_T2_ACTIONS},
+    {"Enemy1", 1, 160, 24, SPRITE_ENEMY, 1, S2_T3_ACTIONS},
+    {"Enemy2", 1, 251, 90, SPRITE_ENEMY, 1, S2_T4_ACTIONS},
+    {"Enemy3", 1, 216, 198, SPRITE_ENEMY, 1, S2_T5_ACTIONS},
+    {"Enemy4", 1, 104, 198, SPRITE_ENEMY, 1, S2_T6_ACTIONS},
+    {"Enemy5", 1, 69, 90, SPRITE_ENEMY, 1, S2_T7_ACTIONS},
+    {"Finish", 1, 280, 120, SPRITE_FINISH, 1, S2_T8_ACTIONS},
 };
 
 // ---- Scenes ----------------------------------------------------------------

@@ -33,6 +33,13 @@ struct SceneContent {
 
 constexpr int32_t SCENE_COUNT = 4;
 extern const SceneContent SCENES[SCENE_COUNT];
+// The scenes by index; the game opens on the menu.
+constexpr int32_t SCENE_MAIN = 0, SCENE_MENU = 1, SCENE_LEVEL = 2, SCENE_WIN = 3;
+
+// The content of a scene index, or nullptr for an index without content.
+inline const SceneContent* sceneContent(int32_t scene) {
+    return scene >= 0 && scene < SCENE_COUNT ? &SCENES[scene] : nullptr;
+}
 
 extern const Template S0_TEMPLATES[], S1_TEMPLATES[], S2_TEMPLATES[];
 // Scene 3 ("Win") has no templates.

@@ -58,7 +58,7 @@ static int64_t runFrame(int64_t previousStart) {
 }
 
 int main() {
-    setUpWorld();
+    startWorld(unsigned(std::time(nullptr))); // the world, before the terminal is touched
     initOutput();
     tui_init();
     std::atexit(tui_restore);

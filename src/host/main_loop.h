@@ -1,12 +1,8 @@
-// The frame loop's clock, its arithmetic and the world's start. main itself is
-// in main_loop.cpp; these are inline so that tests reach them without it.
+// The frame loop's clock and its arithmetic. main itself is in main_loop.cpp;
+// these are inline so that tests reach them without it.
 #pragma once
 
-#include "world/scenes.h"
-#include "world/state.h"
-
 #include <cstdint>
-#include <cstdlib>
 #include <ctime>
 
 constexpr int64_t FRAME_MS = 33;
@@ -40,14 +36,4 @@ constexpr int64_t SEND_MS_MIN = 5;
 inline int64_t sendDeadlineMs(int64_t startMs, int64_t nowMs) {
     int64_t budgetEnd = startMs + FRAME_MS;
     return budgetEnd > nowMs + SEND_MS_MIN ? budgetEnd : nowMs + SEND_MS_MIN;
-}
-
-// The world as the game starts it, before the terminal is touched: the start
-// values, a fresh random seed, all four scenes reset, the menu current and built.
-inline void setUpWorld() {
-    initState();
-    std::srand(unsigned(std::time(nullptr)));
-    for (int32_t scene = 0; scene < 4; scene++) initScene(scene);
-    STATE.currentScene = 1;
-    buildScene(STATE.currentScene);
 }

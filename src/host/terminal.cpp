@@ -25,7 +25,6 @@ constexpr std::string_view HIDE_CURSOR = "\x1b[?25l";
 
 constexpr uint8_t ESC = 27;
 constexpr uint8_t CTRL_C = 3;
-constexpr int32_t POINTER_STEP = 8;
 constexpr int32_t READ_SIZE = 64;
 // The longest the game waits for a stalled terminal to take the bytes that
 // give it back (or take it again) before it goes on without them.
@@ -253,11 +252,6 @@ bool isQuit(uint8_t c) {
     return c == 'q' || c == 'Q' || c == CTRL_C;
 }
 
-// Letters are down under their upper-case byte.
-uint8_t keyOf(uint8_t c) {
-    return c >= 'a' && c <= 'z' ? uint8_t(c - 32) : c;
-}
-
 // What walkInput answers once the input asked to quit.
 constexpr int32_t QUIT = -1;
 
@@ -286,7 +280,7 @@ int32_t walkInput(const uint8_t* bytes, int32_t n, bool keepCut) {
         if (isClick(c))
             STATE.clicked = 1;
         else
-            STATE.keys[keyOf(c)] = 1;
+            STATE.keys[keyFlagIndex(c)] = 1;
         i++;
     }
     return n;

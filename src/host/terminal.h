@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// How far an arrow key moves the pointer, in screen pixels.
+constexpr int32_t POINTER_STEP = 8;
+
 // Saves the terminal's attributes, turns echo and line editing off (reads
 // wait at most 0.1 s, Ctrl-C and Ctrl-Z keep working), hides the cursor and
 // clears the screen. From here on Ctrl-C, SIGTERM, SIGHUP and SIGQUIT give the

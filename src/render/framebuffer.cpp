@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-uint8_t FB[FB_WIDTH * FB_HEIGHT * 4];
+uint8_t FB[SCREEN_WIDTH * SCREEN_HEIGHT * 4];
 
 namespace {
 
@@ -22,7 +22,6 @@ constexpr Rgb TEXT_WHITE = {255, 255, 255};
 constexpr Rgb CROSSHAIR_GREEN = {0, 255, 0};
 
 constexpr int32_t GLYPH_COLUMNS = 5, GLYPH_ROWS = 7, GLYPH_ADVANCE = 6;
-constexpr int32_t DEFAULT_TEXT_SCALE = 8;
 constexpr int32_t CROSSHAIR_ARM = 4;
 
 // plotPixel on coordinates that may lie far outside the screen: callers add

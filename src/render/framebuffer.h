@@ -6,16 +6,15 @@
 #include <algorithm>
 #include <cstdint>
 
-constexpr int32_t FB_WIDTH = 320, FB_HEIGHT = 240;
-extern uint8_t FB[FB_WIDTH * FB_HEIGHT * 4];
+extern uint8_t FB[SCREEN_WIDTH * SCREEN_HEIGHT * 4];
 
 // The part of FB in use: STATE's fbWidth x fbHeight, never more than FB holds.
 // Pixel (x, y) of it begins at byte (x + y * fbUsedWidth()) * 4.
 inline int32_t fbUsedWidth() {
-    return std::clamp(STATE.fbWidth, 0, FB_WIDTH);
+    return std::clamp(STATE.fbWidth, 0, SCREEN_WIDTH);
 }
 inline int32_t fbUsedHeight() {
-    return std::clamp(STATE.fbHeight, 0, FB_HEIGHT);
+    return std::clamp(STATE.fbHeight, 0, SCREEN_HEIGHT);
 }
 
 // One pixel, alpha-blended over what is there, dropped outside the screen.

@@ -119,7 +119,7 @@ TextItem* findText(const char* name) {
 }
 
 // The item of that name, else a new one at the end of the list (at (0, 0),
-// scale 8), else nullptr when the list is full.
+// in the default scale), else nullptr when the list is full.
 TextItem* findOrAddText(const char* name) {
     if (TextItem* item = findText(name)) return item;
     if (STATE.textCount >= MAX_TEXTS) return nullptr;
@@ -127,7 +127,7 @@ TextItem* findOrAddText(const char* name) {
     std::strcpy(item->name, name);
     item->x = 0;
     item->y = 0;
-    item->scale = 8;
+    item->scale = DEFAULT_TEXT_SCALE;
     return item;
 }
 

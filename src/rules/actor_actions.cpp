@@ -51,10 +51,9 @@ Actor* source(const char* word, int32_t scene, Actor* self) {
 
 // The scene's template of that name: what "create actor" can create there.
 const Template* creatable(const char* name, int32_t scene) {
-    if (scene < 0 || scene >= SCENE_COUNT) return nullptr;
-    const SceneContent& content = SCENES[scene];
-    for (int32_t i = 0; i < content.templateCount; i++)
-        if (std::strcmp(content.templates[i].name, name) == 0) return &content.templates[i];
+    const SceneContent* content = sceneContent(scene);
+    for (int32_t i = 0; content && i < content->templateCount; i++)
+        if (std::strcmp(content->templates[i].name, name) == 0) return &content->templates[i];
     return nullptr;
 }
 
@@ -177,8 +176,8 @@ void followActor(const char* rest, int32_t scene, Actor* self) {
     Actor* target = self && std::strcmp(rest, "self") == 0 ? self : firstActive(rest, scene);
     if (!target) return;
     STATE.followTarget = target;
-    STATE.followOffsetX = -160;
-    STATE.followOffsetY = -120;
+    STATE.followOffsetX = -SCREEN_HALF_WIDTH;
+    STATE.followOffsetY = -SCREEN_HALF_HEIGHT;
 }
 
 // "create actor T at W", "create actor T x y", "create actor T": appends an
@@ -189,16 +188,8 @@ void createActor(const char* rest, int32_t scene, Actor* self) {
     float x = 0, y = 0;
     if (!placement(rest, scene, self, name, x, y)) return;
     const Template* tmpl = creatable(name, scene);
-    SceneState* slot = sceneSlot(scene);
-    if (!tmpl || !slot || slot->actorCount >= MAX_ACTORS) return;
-    Actor* actor = &slot->actors[slot->actorCount++];
-    actor->tmpl = tmpl;
-    actor->x = x;
-    actor->y = y;
-    actor->active = 1;
-    actor->angle = 0;
-    attachSprite(actor, tmpl->sprite);
-    fireActorEvent(actor, EVENT_ACTOR_CREATED);
+    Actor* actor = tmpl ? placeActor(scene, *tmpl, x, y) : nullptr;
+    if (actor) fireActorEvent(actor, EVENT_ACTOR_CREATED);
 }
 
 // "remove actor T": every active actor of the template, each followed at once

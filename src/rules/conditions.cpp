@@ -3,7 +3,6 @@
 #include "content/zephyr_outpost_pack.h"
 #include "rules/events.h"
 #include "rules/phrase.h"
-#include "rules/update.h"
 #include "world/vars.h"
 
 #include <array>
@@ -42,9 +41,7 @@ bool never(const char*, const Dispatch&) {
 // "key down w": only the first byte of the key word counts, letters under
 // their upper-case byte, so "key down ArrowUp" tests the A key.
 bool keyDown(const char* rest, const Dispatch&) {
-    uint8_t key = uint8_t(rest[0]);
-    if (key >= 'a' && key <= 'z') key = uint8_t(key - 'a' + 'A');
-    return STATE.keys[key] != 0;
+    return STATE.keys[keyFlagIndex(uint8_t(rest[0]))] != 0;
 }
 
 bool compare(const char* op, float v, float n) {
@@ -77,25 +74,15 @@ bool timerFires(const char* rest, const Dispatch&) {
     return false;
 }
 
-bool pairMatches(const CollisionPair& pair, const Actor* actor, const char* name) {
-    if (pair.first != actor && pair.second != actor) return false;
-    return isNamed(*pair.first, name) || isNamed(*pair.second, name);
-}
-
 // "collision with Enemy1": the context actor is in one of this update's pairs
 // together with an actor of that template (its own template counts too).
-// While the update runs its rules, it knows which pairs hold the actor.
 bool collidesWith(const char* name, const Dispatch& d) {
     if (isEvent(d, EVENT_ACTOR_CREATED) || isEvent(d, EVENT_ACTOR_REMOVED)) return false;
     const SceneState* scene = sceneSlot(STATE.currentScene);
     if (!d.actor || !scene) return false;
-    if (auto held = pairsHolding(d.actor)) {
-        for (int16_t i : *held)
-            if (pairMatches(scene->pairs[i], d.actor, name)) return true;
-        return false;
-    }
-    for (int32_t i = 0; i < scene->pairCount; i++)
-        if (pairMatches(scene->pairs[i], d.actor, name)) return true;
+    for (int32_t p : pairsHolding(STATE.currentScene, d.actor))
+        if (isNamed(*scene->pairs[p].first, name) || isNamed(*scene->pairs[p].second, name))
+            return true;
     return false;
 }
 

@@ -27,7 +27,6 @@ void fireActorEvent(Actor* actor, const char* event) {
 }
 
 void fireSceneEvent(int32_t scene, const char* event) {
-    if (scene < 0 || scene >= SCENE_COUNT) return;
-    const RuleList& rules = SCENES[scene].actions;
-    processActions(rules.rules, rules.count, event, nullptr);
+    const SceneContent* content = sceneContent(scene);
+    if (content) processActions(content->actions.rules, content->actions.count, event, nullptr);
 }

@@ -19,9 +19,10 @@ inline const char* matchPhrase(const char* phrase, std::string_view text, Phrase
     return kind == PhraseKind::Prefix || *rest == '\0' ? rest : nullptr;
 }
 
-// Whether the actor's template bears exactly this name.
+// Whether the actor's template bears exactly this name. Most names differ in
+// their first byte, which is compared without a call.
 inline bool isNamed(const Actor& actor, const char* name) {
-    return actor.tmpl && std::strcmp(actor.tmpl->name, name) == 0;
+    return actor.tmpl && actor.tmpl->name[0] == name[0] && std::strcmp(actor.tmpl->name, name) == 0;
 }
 
 // Copies the first `length` bytes of `text`, cut to what fits `out` with its

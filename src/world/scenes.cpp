@@ -5,36 +5,23 @@
 
 #include <cstring>
 
-static bool hasContent(int32_t scene) {
-    return scene >= 0 && scene < SCENE_COUNT;
-}
-
-// Appends one actor of the template, standing at its default position.
-static void addInitialActor(SceneState& slot, const Template& tmpl) {
-    Actor& actor = slot.actors[slot.actorCount++];
-    actor.tmpl = &tmpl;
-    actor.x = tmpl.x;
-    actor.y = tmpl.y;
-    actor.angle = 0;
-    actor.active = 1;
-    attachSprite(&actor, tmpl.sprite);
-}
-
 // Empties the actor table and refills it with the scene's initial actors in
-// template order.
+// template order, each at its template's default position. The pairs held
+// the actors that were there before.
 static void placeInitialActors(int32_t scene) {
-    SceneState& slot = STATE.scenes[scene];
-    slot.actorCount = 0;
-    if (!hasContent(scene)) return;
-    const SceneContent& content = SCENES[scene];
-    for (int32_t i = 0; i < content.templateCount; i++)
-        if (content.templates[i].initial) addInitialActor(slot, content.templates[i]);
+    STATE.scenes[scene].actorCount = 0;
+    clearPairs(scene);
+    const SceneContent* content = sceneContent(scene);
+    if (!content) return;
+    for (int32_t i = 0; i < content->templateCount; i++) {
+        const Template& tmpl = content->templates[i];
+        if (tmpl.initial) placeActor(scene, tmpl, tmpl.x, tmpl.y);
+    }
 }
 
 // Replaces the scene's variables with its one initial variable, if it has one.
-static void placeInitialVars(int32_t scene) {
+static void placeInitialVars(int32_t scene, const SceneContent& content) {
     SceneState& slot = STATE.scenes[scene];
-    const SceneContent& content = SCENES[scene];
     slot.varCount = 0;
     if (!content.varName) return;
     Variable& var = slot.vars[slot.varCount++];
@@ -44,24 +31,38 @@ static void placeInitialVars(int32_t scene) {
 }
 
 void initScene(int32_t scene) {
-    if (!hasContent(scene)) return;
+    const SceneContent* content = sceneContent(scene);
+    if (!content) return;
     placeInitialActors(scene);
-    placeInitialVars(scene);
+    placeInitialVars(scene, *content);
     STATE.scenes[scene].timerCount = 0;
     STATE.scenes[scene].started = 0;
 }
 
 void buildScene(int32_t scene) {
-    if (scene < 0 || scene >= MAX_SCENES) return;
+    if (!sceneSlot(scene)) return;
     STATE.built[scene] = 1;
     placeInitialActors(scene);
 }
 
+Actor* placeActor(int32_t scene, const Template& tmpl, float x, float y) {
+    SceneState* slot = sceneSlot(scene);
+    if (!slot || slot->actorCount >= MAX_ACTORS) return nullptr;
+    Actor* actor = &slot->actors[slot->actorCount++];
+    actor->tmpl = &tmpl;
+    actor->x = x;
+    actor->y = y;
+    actor->angle = 0;
+    actor->active = 1;
+    attachSprite(actor, tmpl.sprite);
+    return actor;
+}
+
 void attachSprite(Actor* actor, int32_t index) {
     if (index < 0 || index >= IMAGE_COUNT) {
-        actor->sprite = -1;
-        actor->w = 16;
-        actor->h = 16;
+        actor->sprite = NO_SPRITE;
+        actor->w = NO_IMAGE_SIDE;
+        actor->h = NO_IMAGE_SIDE;
         return;
     }
     actor->sprite = index;

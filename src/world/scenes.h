@@ -4,11 +4,16 @@
 #include "world/state.h"
 
 // Resets scene 0..3 to its start: initial actors, initial variables, no
-// timers, not started. Other indices change nothing.
+// timers, no collision pairs, not started. Other indices change nothing.
 void initScene(int32_t scene);
-// Marks the scene built and refills its actor table with its initial actors;
+// Marks the scene built, refills its actor table with its initial actors and
+// empties its collision pairs, which referred to the actors they replace;
 // variables, timers and the started flag stay. Indices outside 0..15 are ignored.
 void buildScene(int32_t scene);
+// Appends a new actor of the template to the scene's table, standing at
+// (x, y): active, angle 0, the template's sprite and the box that goes with
+// it. nullptr, with nothing appended, when the table is full.
+Actor* placeActor(int32_t scene, const Template& tmpl, float x, float y);
 // Gives the actor image `index` (0..5) and that image's box, or no image and
 // a 16 x 16 box for any other index.
 void attachSprite(Actor* actor, int32_t index);

@@ -1,21 +1,71 @@
 #include "world/state.h"
 
+#include "content/zephyr_outpost_pack.h"
+#include "world/scenes.h"
+
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 State STATE;
 
+PairIndex PAIR_INDEX[MAX_SCENES];
+
+namespace {
+
+void appendEnd(PairIndex& index, int32_t slot, int32_t end) {
+    index.next[end] = -1;
+    if (index.head[slot] < 0)
+        index.head[slot] = int16_t(end);
+    else
+        index.next[index.tail[slot]] = int16_t(end);
+    index.tail[slot] = int16_t(end);
+}
+
+} // namespace
+
 void initState() {
-    STATE.fbWidth = 320;
-    STATE.fbHeight = 240;
+    STATE.fbWidth = SCREEN_WIDTH;
+    STATE.fbHeight = SCREEN_HEIGHT;
     STATE.camX = 0;
     STATE.camY = 0;
     STATE.followTarget = nullptr;
-    STATE.followLerp = 0.1f;
-    STATE.pointerX = 160;
-    STATE.pointerY = 120;
+    STATE.followLerp = DEFAULT_FOLLOW_LERP;
+    STATE.pointerX = SCREEN_HALF_WIDTH;
+    STATE.pointerY = SCREEN_HALF_HEIGHT;
     STATE.clicked = 0;
     STATE.textCount = 0;
     std::memset(STATE.keys, 0, sizeof STATE.keys);
     std::memset(STATE.built, 0, sizeof STATE.built);
     STATE.currentScene = -1;
+}
+
+void startWorld(unsigned seed) {
+    std::memset(static_cast<void*>(&STATE), 0, sizeof STATE);
+    for (int32_t scene = 0; scene < MAX_SCENES; scene++) clearPairs(scene);
+    initState();
+    std::srand(seed);
+    for (int32_t scene = 0; scene < SCENE_COUNT; scene++) initScene(scene);
+    STATE.currentScene = SCENE_MENU;
+    buildScene(STATE.currentScene);
+}
+
+void clearPairs(int32_t scene) {
+    SceneState* slot = sceneSlot(scene);
+    if (!slot) return;
+    slot->pairCount = 0;
+    std::fill(std::begin(PAIR_INDEX[scene].head), std::end(PAIR_INDEX[scene].head), -1);
+}
+
+bool addPair(int32_t scene, Actor* first, Actor* second) {
+    SceneState* slot = sceneSlot(scene);
+    if (!slot || slot->pairCount >= MAX_PAIRS) return false;
+    int32_t a = slotOf(*slot, first), b = slotOf(*slot, second);
+    if (a < 0 || b < 0 || a == b) return false;
+    int32_t pair = slot->pairCount++;
+    slot->pairs[pair] = {first, second};
+    appendEnd(PAIR_INDEX[scene], a, 2 * pair);
+    appendEnd(PAIR_INDEX[scene], b, 2 * pair + 1);
+    return true;
 }

@@ -8,6 +8,18 @@
 constexpr int32_t MAX_SCENES = 16, MAX_VARS = 32, MAX_TIMERS = 16, MAX_ACTORS = 256,
                   MAX_PAIRS = 1024, MAX_TEXTS = 16;
 
+// The screen the game draws, in pixels, and its middle.
+constexpr int32_t SCREEN_WIDTH = 320, SCREEN_HEIGHT = 240;
+constexpr int32_t SCREEN_HALF_WIDTH = SCREEN_WIDTH / 2, SCREEN_HALF_HEIGHT = SCREEN_HEIGHT / 2;
+
+// The share of the remaining way that the camera covers per frame when
+// following, unless followLerp holds a share above 0.
+constexpr float DEFAULT_FOLLOW_LERP = 0.1f;
+
+// The size of a font pixel of a text whose scale is below 1, and of a text
+// that "set text" adds.
+constexpr int32_t DEFAULT_TEXT_SCALE = 8;
+
 struct Template; // content/zephyr_outpost_pack.h
 
 struct Actor {
@@ -72,6 +84,12 @@ struct State {
 
 extern State STATE;
 
+// Where a key's flag is kept in STATE.keys: under its byte, a lower-case
+// letter under the byte of its upper-case letter.
+inline uint8_t keyFlagIndex(uint8_t byte) {
+    return byte >= 'a' && byte <= 'z' ? uint8_t(byte - 'a' + 'A') : byte;
+}
+
 // The runtime slot of a scene index, or nullptr outside 0..MAX_SCENES-1.
 inline SceneState* sceneSlot(int32_t scene) {
     return scene >= 0 && scene < MAX_SCENES ? &STATE.scenes[scene] : nullptr;
@@ -81,3 +99,66 @@ inline SceneState* sceneSlot(int32_t scene) {
 // at the origin following nobody, the pointer in the middle, no texts, no key
 // down, no scene built and none current.
 void initState();
+
+// The world as the game starts it, from whatever earlier play left: every
+// byte of STATE zero and no pair anywhere, the start values, the random
+// generator seeded, scenes 0 to 3 reset, the menu current and built.
+void startWorld(unsigned seed);
+
+// ---- Collision pairs ---------------------------------------------------------
+// A scene's pairs are written only through clearPairs and addPair, which keep
+// beside them which pairs each actor slot is in, so that a rule asks about
+// one actor without searching all the pairs.
+
+// Empties the scene's pairs (0..MAX_SCENES-1; other indices are ignored).
+void clearPairs(int32_t scene);
+// Appends (first, second), two different actor slots of the scene, to its
+// pairs; false, with nothing stored, when MAX_PAIRS are in use or either is
+// no slot of it.
+bool addPair(int32_t scene, Actor* first, Actor* second);
+
+// The index: for each actor slot of a scene a list of the pairs that hold it,
+// threaded through the pairs' ends (end 2p is pair p's first, end 2p + 1 its
+// second) in the order the pairs were stored; -1 ends a list.
+struct PairIndex {
+    int16_t head[MAX_ACTORS];
+    int16_t tail[MAX_ACTORS];
+    int16_t next[2 * MAX_PAIRS];
+};
+extern PairIndex PAIR_INDEX[MAX_SCENES];
+
+// The actor's slot in the scene's table, or -1 for an actor of another table.
+inline int32_t slotOf(const SceneState& scene, const Actor* actor) {
+    uintptr_t offset = uintptr_t(actor) - uintptr_t(scene.actors);
+    return offset < sizeof scene.actors ? int32_t(offset / sizeof(Actor)) : -1;
+}
+
+// A walk over the pairs of a scene that hold one actor, giving their indices
+// into the scene's pairs in the order they were stored:
+//   for (int32_t p : pairsHolding(s, actor)) ... scene.pairs[p] ...
+struct PairWalk {
+    const int16_t* next; // the scene's PAIR_INDEX.next
+    int32_t ends;        // 2 * pairCount: the ends in use; a list ends at any other
+    int32_t at;          // the actor's end of the pair the walk stands at, -1 past the last
+
+    int32_t operator*() const { return at / 2; }
+    PairWalk& operator++() {
+        at = next[at] < ends ? next[at] : -1;
+        return *this;
+    }
+    bool operator!=(const PairWalk& other) const { return at != other.at; }
+    PairWalk begin() const { return *this; }
+    PairWalk end() const { return {next, ends, -1}; }
+    bool empty() const { return at < 0; }
+};
+
+// The pairs of the scene that hold the actor; none for an actor of another
+// scene.
+inline PairWalk pairsHolding(int32_t scene, const Actor* actor) {
+    const SceneState* slot = sceneSlot(scene);
+    int32_t k = slot ? slotOf(*slot, actor) : -1;
+    if (k < 0) return {nullptr, 0, -1};
+    const PairIndex& index = PAIR_INDEX[scene];
+    int32_t ends = 2 * slot->pairCount;
+    return {index.next, ends, index.head[k] < ends ? index.head[k] : -1};
+}

@@ -666,9 +666,13 @@ void PtyGame::drain(int waitMs) {
             if (n <= 0) break;
             size_t from = output_.size() >= 2 ? output_.size() - 2 : 0;
             output_.append(buffer, size_t(n));
+            Clock::time_point now = Clock::now();
             for (size_t at = output_.find("\x1b[H", from); at != std::string::npos;
-                 at = output_.find("\x1b[H", at + 3))
+                 at = output_.find("\x1b[H", at + 3)) {
                 frames_++;
+                frameStarts_.push_back(at);
+                frameTimes_.push_back(now);
+            }
         }
     }
     int status = 0;
@@ -690,6 +694,11 @@ int PtyGame::pump(int windowMs, int keyEveryMs, const std::string& key) {
         drain(wait);
     }
     return frames_ - before;
+}
+
+std::string PtyGame::frame(int i) const {
+    size_t end = size_t(i + 1) < frameStarts_.size() ? frameStarts_[i + 1] : output_.size();
+    return output_.substr(frameStarts_[i], end - frameStarts_[i]);
 }
 
 bool PtyGame::waitForFrames(int count, int timeoutMs) {

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -192,6 +193,10 @@ class PtyGame {
     // Everything the game has written so far.
     const std::string& output() const { return output_; }
     int framesSeen() const { return frames_; }
+    // Frame i as it arrived (from its cursor-home up to the next frame's, or
+    // what has come of it so far), and when its first bytes were read.
+    std::string frame(int i) const;
+    std::chrono::steady_clock::time_point frameTime(int i) const { return frameTimes_[i]; }
 
   private:
     void drain(int waitMs);
@@ -203,6 +208,8 @@ class PtyGame {
     std::optional<int> exit_;
     std::string output_;
     int frames_ = 0;
+    std::vector<size_t> frameStarts_;
+    std::vector<std::chrono::steady_clock::time_point> frameTimes_;
 };
 
 // ---- A terminal that takes no output --------------------------------------

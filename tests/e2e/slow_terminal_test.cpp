@@ -112,7 +112,7 @@ struct Frame {
 // itself: the enemies step a pixel an update, and the player, who stands
 // still, is touched after as many updates every time.
 int updatesPerRound() {
-    setUpWorld();
+    startWorld(1);
     execActionText("go to scene Level", nullptr);
     const Actor* enemy1 = nullptr;
     for (const Actor& actor : STATE.scenes[2].actors)

@@ -9,6 +9,7 @@
 #include "render/framebuffer.h"
 #include "render/terminal_frame.h"
 #include "rules/update.h"
+#include "world/state.h"
 #include "size_message.h"
 
 #include <signal.h>
@@ -157,7 +158,7 @@ constexpr float DT = 0.033f;
 
 // The menu as every frame of it shows it while nobody presses a key.
 std::string menuFrame() {
-    setUpWorld();
+    startWorld(1);
     update(DT);
     drawScene();
     return throughTerminal(encodeFrame());
@@ -171,7 +172,7 @@ const std::string TO_BUTTON = "\x1b[D\x1b[D\x1b[D\x1b[D\x1b[D\x1b[B\x1b[B\x1b[B\
 // drawn; true when the frame after it is `after`. Nothing in the level
 // depends on the time step, so the frames are the game's own.
 bool levelGoesOn(const std::string& before, const std::string& after) {
-    setUpWorld();
+    startWorld(1);
     update(DT);
     STATE.pointerX = 120;
     STATE.pointerY = 152;

@@ -1,10 +1,7 @@
 #include "host/main_loop.h"
 
-#include "world/state.h"
-
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <ctime>
 
 namespace {
@@ -48,49 +45,6 @@ TEST(NowMs, ReadsTheMonotonicClockInMilliseconds) {
     int64_t after = monotonicMs();
     EXPECT_LE(before, now);
     EXPECT_LE(now, after);
-}
-
-// The world right after start-up, before the first frame, from a STATE that
-// earlier play left behind.
-TEST(SetUpWorld, StartsOnTheBuiltMenuWithEveryOtherSceneResetButNotBuilt) {
-    std::memset(static_cast<void*>(&STATE), 0, sizeof STATE);
-    STATE.currentScene = 2;
-    STATE.built[2] = 1;
-    STATE.built[3] = 1;
-    STATE.textCount = 3;
-    STATE.camX = 40;
-    STATE.camY = -12;
-    STATE.followTarget = &STATE.scenes[2].actors[0];
-    STATE.pointerX = 7;
-    STATE.pointerY = 300;
-    STATE.clicked = 1;
-    STATE.keys[uint8_t('W')] = 1;
-    STATE.scenes[2].started = 1;
-    STATE.scenes[2].actorCount = 40;
-    STATE.scenes[2].timerCount = 2;
-
-    setUpWorld();
-
-    EXPECT_EQ(STATE.currentScene, 1);
-    for (int32_t scene = 0; scene < MAX_SCENES; scene++)
-        EXPECT_EQ(STATE.built[scene], scene == 1) << "scene " << scene;
-    EXPECT_GT(STATE.scenes[1].actorCount, 0); // the start button
-    EXPECT_EQ(STATE.scenes[2].actorCount, 8); // the level's initial actors, ready
-    EXPECT_EQ(STATE.scenes[2].timerCount, 0);
-    EXPECT_EQ(STATE.scenes[2].started, 0);
-    EXPECT_EQ(STATE.scenes[2].varCount, 1);
-    EXPECT_EQ(STATE.scenes[3].actorCount, 0);
-    EXPECT_EQ(STATE.textCount, 0);
-    EXPECT_EQ(STATE.globalVarCount, 0);
-    EXPECT_EQ(STATE.pointerX, 160);
-    EXPECT_EQ(STATE.pointerY, 120);
-    EXPECT_EQ(STATE.camX, 0.0f);
-    EXPECT_EQ(STATE.camY, 0.0f);
-    EXPECT_EQ(STATE.followTarget, nullptr);
-    EXPECT_EQ(STATE.clicked, 0);
-    EXPECT_EQ(STATE.keys[uint8_t('W')], 0);
-    EXPECT_EQ(STATE.fbWidth, 320);
-    EXPECT_EQ(STATE.fbHeight, 240);
 }
 
 } // namespace

@@ -6,38 +6,12 @@
 #include "picture_fixture.h"
 #include "render/terminal_frame.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
 
-// The average of a half's 16 pixels, as a palette index.
-int halfIndex(int row, int column, bool lower) {
-    int sum[3] = {0, 0, 0};
-    for (int y = 0; y < 4; y++)
-        for (int x = 0; x < 4; x++) {
-            Pixel p = pixelAt(column * 4 + x, row * 8 + (lower ? 4 : 0) + y);
-            for (int c = 0; c < 3; c++) sum[c] += p[c];
-        }
-    return to256(sum[0] / 16, sum[1] / 16, sum[2] / 16);
-}
-
 std::string plainFrame() {
-    std::string frame = "\x1b[H";
-    char cell[64];
-    for (int row = 0; row < 30; row++) {
-        for (int column = 0; column < 80; column++) {
-            int top = halfIndex(row, column, false), bottom = halfIndex(row, column, true);
-            if (top == bottom)
-                std::snprintf(cell, sizeof cell, "\x1b[48;5;%dm ", bottom);
-            else
-                std::snprintf(cell, sizeof cell, "\x1b[38;5;%dm\x1b[48;5;%dm\xe2\x96\x80", top,
-                              bottom);
-            frame += cell;
-        }
-        frame += "\x1b[0m\n";
-    }
-    return frame;
+    return frameOf(gridOfPicture());
 }
 
 class EncodingShortcuts : public PictureTest {
@@ -75,12 +49,12 @@ TEST_F(EncodingShortcuts, AColumnOffAtEitherEdgeSpoilsTheRow) {
 TEST_F(EncodingShortcuts, RowsOfEveryColourAndCellsAcrossRows) {
     // Band i one colour, a different one from its neighbours; a few cells
     // split across their halves; one band whose lower pixel rows differ.
-    for (int y = 0; y < 240; y++)
-        for (int x = 0; x < 320; x++) {
+    for (int y = 0; y < SCREEN_HEIGHT; y++)
+        for (int x = 0; x < SCREEN_WIDTH; x++) {
             int band = y / 8;
             setPixel(x, y, {band * 8, 255 - band * 8, (band * 37) % 256, 255});
         }
-    for (int x = 0; x < 320; x++) setPixel(x, 8 * 12 + 7, GREEN_PIXEL);
+    for (int x = 0; x < SCREEN_WIDTH; x++) setPixel(x, 8 * 12 + 7, GREEN_PIXEL);
     setPixel(100, 8 * 20 + 5, WHITE_PIXEL);
     EXPECT_TRUE(sameFrame(encodeFrame(), plainFrame()));
 }
@@ -88,8 +62,8 @@ TEST_F(EncodingShortcuts, RowsOfEveryColourAndCellsAcrossRows) {
 TEST_F(EncodingShortcuts, NoiseAndRepeatedColours) {
     uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0xff; };
-    for (int y = 0; y < 240; y++)
-        for (int x = 0; x < 320; x++) {
+    for (int y = 0; y < SCREEN_HEIGHT; y++)
+        for (int x = 0; x < SCREEN_WIDTH; x++) {
             // Runs of a colour a few cells long, with every eighth pixel noise.
             int v = (x / 12 + y / 8) % 5 * 50;
             Pixel p = (x + y) % 8 ? Pixel{v, v, 255 - v, 255}

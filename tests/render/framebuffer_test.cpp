@@ -15,8 +15,8 @@ using Point = std::pair<int, int>;
 // The points of the framebuffer that hold this colour.
 std::set<Point> pointsOf(Pixel colour) {
     std::set<Point> points;
-    for (int y = 0; y < FB_HEIGHT; y++)
-        for (int x = 0; x < FB_WIDTH; x++)
+    for (int y = 0; y < SCREEN_HEIGHT; y++)
+        for (int x = 0; x < SCREEN_WIDTH; x++)
             if (pixelAt(x, y) == colour) points.insert({x, y});
     return points;
 }
@@ -92,7 +92,7 @@ TEST_F(Drawing, PlotPixelDropsPointsOffTheScreen) {
 TEST_F(PictureTest, ClearFbPaintsEveryPixelInTheBackground) {
     std::memset(FB, 0xAB, sizeof FB);
     clearFb();
-    EXPECT_EQ(pointsOf(BACKGROUND_PIXEL).size(), size_t(FB_WIDTH * FB_HEIGHT));
+    EXPECT_EQ(pointsOf(BACKGROUND_PIXEL).size(), size_t(SCREEN_WIDTH * SCREEN_HEIGHT));
 }
 
 // ---- blitImage ---------------------------------------------------------------
@@ -114,8 +114,8 @@ TEST_F(Drawing, BlitImageClipsAtEveryEdgeWithoutWrapping) {
         SCOPED_TRACE(testing::Message() << "at " << left << "," << top);
         clearFb();
         blitImage(3, left, top);
-        for (int y = 0; y < FB_HEIGHT; y++)
-            for (int x = 0; x < FB_WIDTH; x++) {
+        for (int y = 0; y < SCREEN_HEIGHT; y++)
+            for (int x = 0; x < SCREEN_WIDTH; x++) {
                 int64_t i = int64_t(x) - left, j = int64_t(y) - top;
                 Pixel expected = BACKGROUND_PIXEL;
                 if (i >= 0 && i < enemy.width && j >= 0 && j < enemy.height) {
@@ -200,7 +200,7 @@ TEST_F(Drawing, AHugeScaleCoversTheScreenInsteadOfHanging) {
     // One font pixel of this size is larger than the screen: only the part
     // on screen may cost anything.
     drawTextFb("H", 0, 0, 1000000000);
-    EXPECT_EQ(pointsOf(WHITE_PIXEL).size(), size_t(FB_WIDTH * FB_HEIGHT));
+    EXPECT_EQ(pointsOf(WHITE_PIXEL).size(), size_t(SCREEN_WIDTH * SCREEN_HEIGHT));
 }
 
 // ---- drawCrosshair -----------------------------------------------------------
@@ -218,9 +218,9 @@ TEST_F(Drawing, CrosshairIsTwoNinePixelArmsClipped) {
         drawCrosshair(c.x, c.y);
         std::set<Point> arms;
         for (int i = -4; i <= 4; i++) {
-            if (c.x + i >= 0 && c.x + i < FB_WIDTH && c.y >= 0 && c.y < FB_HEIGHT)
+            if (c.x + i >= 0 && c.x + i < SCREEN_WIDTH && c.y >= 0 && c.y < SCREEN_HEIGHT)
                 arms.insert({c.x + i, c.y});
-            if (c.x >= 0 && c.x < FB_WIDTH && c.y + i >= 0 && c.y + i < FB_HEIGHT)
+            if (c.x >= 0 && c.x < SCREEN_WIDTH && c.y + i >= 0 && c.y + i < SCREEN_HEIGHT)
                 arms.insert({c.x, c.y + i});
         }
         EXPECT_EQ(pointsOf(GREEN_PIXEL), arms);

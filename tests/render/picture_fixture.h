@@ -3,6 +3,7 @@
 #pragma once
 
 #include "render/framebuffer.h"
+#include "render/terminal_frame.h"
 #include "world/state.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,57 @@ inline testing::AssertionResult sameFrame(std::string_view actual, std::string_v
            << " bytes first differ at byte " << at << ":\n  actual   ..."
            << testing::PrintToString(std::string(actual.substr(from, 60))) << "\n  expected ..."
            << testing::PrintToString(std::string(expected.substr(from, 60)));
+}
+
+// ---- The plain encoder --------------------------------------------------------
+// What a frame should look like, spelled out cell by cell: the palette index
+// of each cell's upper and lower half.
+struct Cell {
+    int top, bottom;
+};
+using Grid = std::array<std::array<Cell, 80>, 30>;
+
+inline Grid gridOf(int index) {
+    Grid grid;
+    for (auto& row : grid) row.fill({index, index});
+    return grid;
+}
+
+// The average of a half's 16 pixels of FB, as a palette index.
+inline int halfIndex(int row, int column, bool lower) {
+    int sum[3] = {0, 0, 0};
+    for (int y = 0; y < 4; y++)
+        for (int x = 0; x < 4; x++) {
+            Pixel p = pixelAt(column * 4 + x, row * 8 + (lower ? 4 : 0) + y);
+            for (int c = 0; c < 3; c++) sum[c] += p[c];
+        }
+    return to256(sum[0] / 16, sum[1] / 16, sum[2] / 16);
+}
+
+// The cells of the whole picture in FB, every half averaged.
+inline Grid gridOfPicture() {
+    Grid grid;
+    for (int row = 0; row < 30; row++)
+        for (int column = 0; column < 80; column++)
+            grid[row][column] = {halfIndex(row, column, false), halfIndex(row, column, true)};
+    return grid;
+}
+
+// The frame's bytes by the plain rule: home, then each cell formatted, a
+// one-colour cell as a coloured space, and each row ended.
+inline std::string frameOf(const Grid& grid) {
+    std::string frame = "\x1b[H";
+    for (const auto& row : grid) {
+        for (Cell cell : row) {
+            if (cell.top == cell.bottom)
+                frame += "\x1b[48;5;" + std::to_string(cell.bottom) + "m ";
+            else
+                frame += "\x1b[38;5;" + std::to_string(cell.top) + "m\x1b[48;5;" +
+                         std::to_string(cell.bottom) + "m\xe2\x96\x80";
+        }
+        frame += "\x1b[0m\n";
+    }
+    return frame;
 }
 
 class PictureTest : public ::testing::Test {

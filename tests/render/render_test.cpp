@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int BUTTON = 4, FINISH = 5, NO_IMAGE = -1;
+constexpr int BUTTON = SPRITE_BUTTON, FINISH = SPRITE_FINISH, NO_IMAGE = NO_SPRITE;
 constexpr Pixel BUTTON_PIXEL = {51, 255, 102, 255};
 constexpr Pixel FINISH_PIXEL = {51, 255, 255, 255};
 
@@ -104,7 +104,7 @@ TEST_F(Rendering, ActorsStandAtTheirPositionMinusTheCameraTruncatedTowardZero) {
         addActor(BUTTON, c.x, c.y);
         renderCaught();
         for (int y = 0; y < 200; y++) // above the parked pointer
-            for (int x = 0; x < 320; x++) {
+            for (int x = 0; x < SCREEN_WIDTH; x++) {
                 bool inside = x >= c.left && x < c.left + 16 && y >= c.top && y < c.top + 16;
                 ASSERT_EQ(pixelAt(x, y), inside ? BUTTON_PIXEL : BACKGROUND_PIXEL) << x << "," << y;
             }

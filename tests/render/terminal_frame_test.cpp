@@ -6,33 +6,6 @@
 
 namespace {
 
-// What a frame should look like, spelled out cell by cell.
-struct Cell {
-    int top, bottom;
-};
-using Grid = std::array<std::array<Cell, 80>, 30>;
-
-Grid gridOf(int index) {
-    Grid grid;
-    for (auto& row : grid) row.fill({index, index});
-    return grid;
-}
-
-std::string frameOf(const Grid& grid) {
-    std::string frame = "\x1b[H";
-    for (const auto& row : grid) {
-        for (Cell cell : row) {
-            if (cell.top == cell.bottom)
-                frame += "\x1b[48;5;" + std::to_string(cell.bottom) + "m ";
-            else
-                frame += "\x1b[38;5;" + std::to_string(cell.top) + "m\x1b[48;5;" +
-                         std::to_string(cell.bottom) + "m\xe2\x96\x80";
-        }
-        frame += "\x1b[0m\n";
-    }
-    return frame;
-}
-
 // Paints the upper (rows 0-3) or lower (rows 4-7) half of a cell.
 void paintHalf(int row, int column, bool lower, Pixel colour) {
     for (int y = 0; y < 4; y++)

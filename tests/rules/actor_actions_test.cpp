@@ -1,4 +1,5 @@
 #include "case_name.h"
+#include "content/images.h"
 #include "game_world.h"
 #include "rules/actions.h"
 
@@ -159,7 +160,7 @@ TEST_P(Create, PlacesTheNewActor) {
     EXPECT_EQ(bullet.x, GetParam().x);
     EXPECT_EQ(bullet.y, GetParam().y);
     EXPECT_EQ(bullet.active, 1);
-    EXPECT_EQ(bullet.sprite, 2);
+    EXPECT_EQ(bullet.sprite, SPRITE_BULLET);
     EXPECT_EQ(bullet.w, 24);
     EXPECT_EQ(bullet.h, 24);
     float toPointer = atan2f(200 - bullet.y, 40 - bullet.x);
@@ -191,7 +192,7 @@ TEST_F(ActorActions, CreateUsesTheTemplatesOfTheActionSceneOnly) {
     ASSERT_EQ(scene(MAIN).actorCount, 2);
     const Actor& made = actor(MAIN, 1);
     EXPECT_EQ(made.tmpl, &S0_TEMPLATES[0]);
-    EXPECT_EQ(made.sprite, -1);
+    EXPECT_EQ(made.sprite, NO_SPRITE);
     EXPECT_EQ(made.w, 16);
     EXPECT_EQ(made.h, 16);
     execActionText("create actor Gun", nullptr);
@@ -229,6 +230,18 @@ TEST_F(ActorActions, RemoveClearsEveryActiveMatchAndFiresOnceForEach) {
     execActionText("remove actor Player", nullptr);
     EXPECT_EQ(player().y, 116.0f) << "already removed: no event";
     EXPECT_EQ(scene(LEVEL).actorCount, 9);
+}
+
+TEST_F(ActorActions, RemoveClearsTheActorBeforeItsRulesRun) {
+    // A click on the Start button: the button's "mouse clicked on Start" rule
+    // would go to the Level, but the button is no longer active for it.
+    STATE.currentScene = MENU;
+    STATE.pointerX = 128;
+    STATE.pointerY = 158;
+    STATE.clicked = 1;
+    execActionText("remove actor Start", nullptr);
+    EXPECT_EQ(actor(MENU, 0).active, 0);
+    EXPECT_EQ(STATE.currentScene, MENU);
 }
 
 TEST_F(ActorActions, HiddenAndVisibleSwitchEveryMatchWithoutAnEvent) {

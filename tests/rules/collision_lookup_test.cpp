@@ -1,7 +1,7 @@
-// "collision with" during a frame update looks up the pairs that hold the
-// actor instead of searching them all; outside an update, or for another
-// scene than the one being updated, it searches the pairs as they stand.
-// Either way it must answer as a search of every pair would.
+// "collision with" asks the world which of the current scene's pairs hold
+// the actor, instead of searching them all. The answer must be the pairs as
+// they stand: in a full table, after the pairs are written anew, and after a
+// rule moved the game to another scene.
 #include "game_world.h"
 #include "rules/actions.h"
 #include "rules/conditions.h"
@@ -42,7 +42,7 @@ TEST_F(CollisionLookup, FindsAHighSlotsHitInAFullTable) {
         << "bullets that touch only the player and each other stay";
 }
 
-TEST_F(CollisionLookup, OutsideAnUpdateReadsThePairsAsTheyStand) {
+TEST_F(CollisionLookup, ReadsThePairsAsTheyStandOnceWrittenAnew) {
     execActionText("create actor Bullet 0 0", nullptr);
     Actor& bullet = levelActor(FIRST_FREE);
     placeOn(bullet, levelActor(ENEMY1));
@@ -50,10 +50,9 @@ TEST_F(CollisionLookup, OutsideAnUpdateReadsThePairsAsTheyStand) {
     ASSERT_EQ(bullet.active, 0);
     // The pairs of that update held (Enemy1, bullet); now they hold nothing,
     // then a pair with Enemy2 instead.
-    scene(LEVEL).pairCount = 0;
+    clearPairs(LEVEL);
     EXPECT_FALSE(evalCondText("collision with Enemy1", "scene update", &bullet));
-    scene(LEVEL).pairs[0] = {&levelActor(ENEMY2), &bullet};
-    scene(LEVEL).pairCount = 1;
+    addPair(LEVEL, &levelActor(ENEMY2), &bullet);
     EXPECT_FALSE(evalCondText("collision with Enemy1", "scene update", &bullet));
     EXPECT_TRUE(evalCondText("collision with Enemy2", "scene update", &bullet));
 }

@@ -45,8 +45,8 @@ class ConditionWorld : public ::testing::TestWithParam<CondCase> {
         startTimer("t", LEVEL, 30);
         startTimer("idle", LEVEL, 1000);
         scene(LEVEL).timers[0] = {"t", 0, 1};
-        scene(LEVEL).pairs[0] = {&levelActor(PLAYER), &levelActor(ENEMY1)};
-        scene(LEVEL).pairCount = 1;
+        clearPairs(LEVEL);
+        addPair(LEVEL, &levelActor(PLAYER), &levelActor(ENEMY1));
     }
 };
 

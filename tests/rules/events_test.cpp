@@ -76,8 +76,8 @@ TEST_F(Dispatch, EachConditionSeesTheEffectsOfTheRulesBeforeIt) {
     scene(LEVEL).vars[0].value = 1;
     Actor& enemy = levelActor(ENEMY1);
     execActionText("create actor Bullet 160 24", nullptr);
-    scene(LEVEL).pairs[0] = {&enemy, &levelActor(FIRST_FREE)};
-    scene(LEVEL).pairCount = 1;
+    clearPairs(LEVEL);
+    addPair(LEVEL, &enemy, &levelActor(FIRST_FREE));
     const int32_t rules[] = {24, 25, 31};
     processActions(rules, 3, EVENT_SCENE_UPDATE, &enemy);
     EXPECT_EQ(enemy.active, 0);

@@ -1,9 +1,11 @@
 // Whole games, played headless through STATE and update the way the frame
 // loop and the input poll drive them.
 #include "game_world.h"
+#include "rules/actions.h"
 #include "world/vars.h"
 
 #include <cmath>
+#include <string>
 
 using namespace game;
 
@@ -148,6 +150,33 @@ TEST_F(Game, ShootingAllFiveWins) {
     EXPECT_EQ(enemiesLeft(), 0.0f);
     frame();
     EXPECT_EQ(textOf("WinTitle"), "YOU WIN!");
+}
+
+TEST_F(Game, AResetInTheFrameOfAHitLeavesEveryEnemyToShoot) {
+    // In one update Enemy1 touches the Player, which resets the Level, and a
+    // bullet hits Enemy3, whose turn comes after the reset: the rebuilt Enemy3
+    // must not take the hit of a bullet that is gone.
+    startLevel();
+    Actor& enemy1 = levelActor(ENEMY1);
+    enemy1.x = player().x;
+    enemy1.y = player().y + 10;
+    const Actor& enemy3 = levelActor(ENEMY1 + 2);
+    execActionText(
+        ("create actor Bullet " + std::to_string(enemy3.x) + " " + std::to_string(enemy3.y))
+            .c_str(),
+        nullptr);
+    frame();
+    EXPECT_EQ(scene(LEVEL).started, 0) << "the Level was reset";
+    frame();
+    int32_t enemies = 0;
+    for (const char* name : {"Enemy1", "Enemy2", "Enemy3", "Enemy4", "Enemy5"})
+        enemies += activeCount(LEVEL, name);
+    EXPECT_EQ(enemies, 5);
+    EXPECT_EQ(enemiesLeft(), 5.0f);
+    EXPECT_EQ(textOf("ECount"), "ENEMIES LEFT: 5");
+    shootEnemies(600);
+    EXPECT_EQ(STATE.currentScene, WIN) << "shooting all five wins";
+    EXPECT_EQ(enemiesLeft(), 0.0f);
 }
 
 TEST_F(Game, AClickOnTheWinScreenPlaysAgain) {

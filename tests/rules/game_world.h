@@ -15,7 +15,7 @@
 
 namespace game {
 
-constexpr int32_t MAIN = 0, MENU = 1, LEVEL = 2, WIN = 3;
+constexpr int32_t MAIN = SCENE_MAIN, MENU = SCENE_MENU, LEVEL = SCENE_LEVEL, WIN = SCENE_WIN;
 // The Level's slots after a build.
 constexpr int32_t PLAYER = 0, GUN = 1, ENEMY1 = 2, ENEMY2 = 3, FINISH = 7, FIRST_FREE = 8;
 
@@ -25,14 +25,10 @@ struct Input {
     bool click = false;
 };
 
-// Every field back to zero, then the start-up of main: start values, the four
-// scenes reset, the menu current and built.
+// The start-up of main, from whatever the test before left: start values,
+// the four scenes reset, the menu current and built.
 inline void startGame() {
-    std::memset(&STATE, 0, sizeof STATE);
-    initState();
-    for (int32_t scene = 0; scene < 4; scene++) initScene(scene);
-    STATE.currentScene = MENU;
-    buildScene(MENU);
+    startWorld(1);
     EVENT_DEPTH = 0;
 }
 
@@ -45,10 +41,7 @@ inline void enterLevel() {
 // One frame the way the loop runs it: the keys of the frame, then the update.
 inline void frame(Input input = {}) {
     std::memset(STATE.keys, 0, sizeof STATE.keys);
-    for (const char* k = input.keys; *k; k++) {
-        uint8_t key = uint8_t(*k);
-        STATE.keys[key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key] = 1;
-    }
+    for (const char* k = input.keys; *k; k++) STATE.keys[keyFlagIndex(uint8_t(*k))] = 1;
     if (input.click) STATE.clicked = 1;
     update(0.033f);
 }

@@ -1,6 +1,7 @@
 #include "case_name.h"
 #include "game_world.h"
 #include "rules/actions.h"
+#include "rules/conditions.h"
 #include "rules/update.h"
 #include "world/vars.h"
 
@@ -56,6 +57,18 @@ class Update : public ::testing::Test {
         enterLevel();
     }
     SceneState& level() { return scene(LEVEL); }
+    // The steps of an update of the current scene, in the update's order, up
+    // to the given one (not run), or all of them.
+    size_t runStepsBefore(UpdateStep last, float dt = 0.033f) {
+        size_t i = 0;
+        for (; i < UPDATE_STEPS.size() && UPDATE_STEPS[i] != last; i++)
+            runUpdateStep(UPDATE_STEPS[i], STATE.currentScene, dt);
+        return i;
+    }
+    void runStepsFrom(size_t first, float dt = 0.033f) {
+        for (size_t i = first; i < UPDATE_STEPS.size(); i++)
+            runUpdateStep(UPDATE_STEPS[i], STATE.currentScene, dt);
+    }
 };
 
 TEST_F(Update, DoesNothingWithoutACurrentScene) {
@@ -88,6 +101,16 @@ TEST_F(Update, SceneStartedRunsBeforeTheActorsAreUpdated) {
     EXPECT_EQ(STATE.textCount, 0);
 }
 
+TEST_F(Update, SceneStartedRunsBeforeTheScenesOwnUpdateRules) {
+    // The counter was left at 0: rule 28 sets it to 5 before rule 31 could
+    // see 0 and go to the Win scene.
+    scene(LEVEL).vars[0].value = 0;
+    frame();
+    EXPECT_EQ(STATE.currentScene, LEVEL);
+    EXPECT_EQ(textOf("ECount"), "ENEMIES LEFT: 5");
+    EXPECT_EQ(text("ECount")->x, 8.0f);
+}
+
 TEST_F(Update, PairsAreCollectedBeforeAnyRuleMovesAnActor) {
     // Enemy1 overlaps the Player at the start of the update; its rules move
     // it away, but the pair of this update resets the Level.
@@ -100,14 +123,14 @@ TEST_F(Update, PairsAreCollectedBeforeAnyRuleMovesAnActor) {
 
 TEST_F(Update, PairsHoldTheCollidingActiveActorsInSlotOrder) {
     // Enemy1, Enemy2 and Enemy3 all overlap the Player, but Enemy2 is removed
-    // and the Gun, which always overlaps it, never collides. The pairs stay
-    // as collected although Enemy1's rule resets the Level.
+    // and the Gun, which always overlaps it, never collides. The pairs as the
+    // update collects them, before Enemy1's rule resets the Level.
     for (int32_t slot : {ENEMY1, ENEMY2, ENEMY2 + 1}) {
         levelActor(slot).x = 170;
         levelActor(slot).y = 130;
     }
     levelActor(ENEMY2).active = 0;
-    frame();
+    runStepsBefore(UpdateStep::CountDownTimers);
     const SceneState& s = level();
     ASSERT_EQ(s.pairCount, 3);
     const Actor* expected[3][2] = {{&levelActor(PLAYER), &levelActor(ENEMY1)},
@@ -166,6 +189,22 @@ INSTANTIATE_TEST_SUITE_P(Steps, Timers,
                                            TimerCase{0.5f, 0, 0.5f}, TimerCase{-1, 0.05f, -1},
                                            TimerCase{0, 0.05f, 0}),
                          CaseName());
+
+// A timer fires for the rules of the update in which it runs out, reaching 0
+// exactly included, and no longer once the update is over.
+TEST_F(Update, ATimerFiresForTheRulesOfTheUpdateInWhichItRunsOut) {
+    const TimerCase cases[] = {{0.05f, 0.05f, 0}, {0.03f, 0.05f, 0}, {0.5f, 0.05f, 0.45f}};
+    for (const TimerCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "remaining " << c.remaining << ", dt " << c.dt);
+        level().timers[0] = {"t", c.remaining, 0};
+        level().timerCount = 1;
+        size_t next = runStepsBefore(UpdateStep::SceneRules, c.dt);
+        EXPECT_EQ(level().timers[0].remaining, c.after);
+        EXPECT_EQ(evalCondText("timer t fires", EVENT_SCENE_UPDATE, nullptr), c.after == 0);
+        runStepsFrom(next, c.dt);
+        EXPECT_FALSE(evalCondText("timer t fires", EVENT_SCENE_UPDATE, nullptr));
+    }
+}
 
 TEST_F(Update, ASceneChangeMidUpdateFinishesTheOldScene) {
     // Rule 31 goes to Win in the scene's own walk; the Level's actors still

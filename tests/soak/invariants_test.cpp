@@ -58,6 +58,13 @@ const Breakage BREAKAGES[] = {
          level().pairCount = 1;
      },
      "lower slot"},
+    {"PairWrittenPastTheIndex",
+     [] {
+         clearPairs(LEVEL);
+         level().pairs[0] = {&level().actors[0], &level().actors[2]};
+         level().pairCount = 1;
+     },
+     "pair index"},
     {"FollowTargetOutsideTheState",
      [] {
          static Actor stray;

@@ -1,9 +1,10 @@
 // The soak: the real game played for many frames on seeded random input, the
 // state's promises checked after every frame. The input comes in phases of a
 // few hundred frames, each a way of playing: aiming at the start button or an
-// enemy and clicking, walking about, running away while firing every frame
-// (which fills the level's actor table), typing noise (any byte at all,
-// quitting included), or doing nothing. A quit is counted and play goes on.
+// enemy and clicking, walking about, heading for the finish block, running
+// away while firing every frame (which fills the level's actor table), typing
+// noise (any byte at all, quitting included), or doing nothing. A quit is
+// counted and play goes on.
 #pragma once
 
 #include "invariants.h"
@@ -14,8 +15,10 @@
 #include "render/terminal_frame.h"
 #include "rules/update.h"
 #include "world/state.h"
+#include "world/vars.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -30,6 +33,8 @@ struct Report {
     int64_t fullTableFrames = 0; // level frames with all 256 actor slots in use
     int64_t levelStarts = 0;     // times the level started (first visit or reset)
     int64_t winFrames = 0;       // frames played on the win screen
+    int64_t shotWins = 0;        // wins by shooting all five enemies
+    int64_t finishWins = 0;      // wins by touching the finish block
     int64_t quits = 0;           // frames whose input asked to quit
     int32_t mostActors = 0;      // the level's highest actor count
     int64_t brokenAt = -1;       // the frame after which a promise broke, or -1
@@ -54,12 +59,12 @@ class Random {
     uint64_t state_;
 };
 
-enum class Phase { Aim, Walk, Flee, Noise, Idle };
+enum class Phase { Aim, Walk, Finish, Flee, Noise, Idle };
 
 // How often each way of playing comes up, out of 10.
 inline Phase pickPhase(Random& random) {
-    constexpr Phase WEIGHTED[10] = {Phase::Aim,  Phase::Aim,  Phase::Aim,   Phase::Walk,
-                                    Phase::Walk, Phase::Walk, Phase::Noise, Phase::Noise,
+    constexpr Phase WEIGHTED[10] = {Phase::Aim,  Phase::Aim,    Phase::Aim,   Phase::Walk,
+                                    Phase::Walk, Phase::Finish, Phase::Noise, Phase::Noise,
                                     Phase::Flee, Phase::Idle};
     return WEIGHTED[random.below(10)];
 }
@@ -94,13 +99,11 @@ inline bool findOnScreen(const char* prefix, int32_t& x, int32_t& y) {
     return false;
 }
 
-// Where the aiming phase points: the start button on the menu; in the level
-// the first active enemy, or the finish block once none is left (a reset in
-// the frame of a hit can leave the counter above the enemies still there, so
-// only the finish wins); anywhere on the win screen.
+// Where the aiming phase points: the start button on the menu, the first
+// active enemy in the level, anywhere on the win screen.
 inline bool aimTarget(int32_t& x, int32_t& y) {
     if (STATE.currentScene == started_world::MENU) return findOnScreen("Start", x, y);
-    return findOnScreen("Enemy", x, y) || findOnScreen("Finish", x, y);
+    return findOnScreen("Enemy", x, y);
 }
 
 // In the level the player also walks toward what is aimed at: shoots the
@@ -114,15 +117,48 @@ inline void walkToward(Typing& t, int32_t x, int32_t y) {
     if (y < py - 8) t.add('w');
 }
 
+// The arrows that move the pointer a step toward (x, y).
+inline void aimPointer(Typing& t, int32_t x, int32_t y) {
+    if (x > STATE.pointerX + 4) t.arrow('C');
+    if (x < STATE.pointerX - 4) t.arrow('D');
+    if (y > STATE.pointerY + 4) t.arrow('B');
+    if (y < STATE.pointerY - 4) t.arrow('A');
+}
+
 inline void typeAim(Typing& t, Random& random) {
     int32_t x = 0, y = 0;
     if (aimTarget(x, y)) {
-        if (x > STATE.pointerX + 4) t.arrow('C');
-        if (x < STATE.pointerX - 4) t.arrow('D');
-        if (y > STATE.pointerY + 4) t.arrow('B');
-        if (y < STATE.pointerY - 4) t.arrow('A');
+        aimPointer(t, x, y);
         if (STATE.currentScene == started_world::LEVEL) walkToward(t, x, y);
     }
+    if (random.chance(40)) t.add(' ');
+}
+
+// The screen position of the middle of the active enemy nearest the player.
+inline bool nearestEnemyOnScreen(int32_t& x, int32_t& y) {
+    const SceneState& level = STATE.scenes[started_world::LEVEL];
+    const Actor& player = level.actors[0];
+    float best = INFINITY;
+    for (int32_t i = 0; i < level.actorCount; i++) {
+        const Actor& a = level.actors[i];
+        if (!a.active || std::strncmp(a.tmpl->name, "Enemy", 5) != 0) continue;
+        float d = std::hypot(a.x - player.x, a.y - player.y);
+        if (d >= best) continue;
+        best = d;
+        x = int32_t(a.x - STATE.camX) + a.w / 2;
+        y = int32_t(a.y - STATE.camY) + a.h / 2;
+    }
+    return best < INFINITY;
+}
+
+// In the level the player walks to the finish block, shooting at the enemy
+// nearest to it on the way; elsewhere this plays like aiming.
+inline void typeFinish(Typing& t, Random& random) {
+    int32_t x = 0, y = 0;
+    if (STATE.currentScene != started_world::LEVEL || !findOnScreen("Finish", x, y))
+        return typeAim(t, random);
+    walkToward(t, x, y);
+    if (nearestEnemyOnScreen(x, y)) aimPointer(t, x, y);
     if (random.chance(40)) t.add(' ');
 }
 
@@ -155,6 +191,9 @@ inline Typing typeFrame(Phase phase, Random& random, char& held) {
     case Phase::Walk:
         typeWalk(t, random, held);
         break;
+    case Phase::Finish:
+        typeFinish(t, random);
+        break;
     case Phase::Flee:
         typeFlee(t);
         break;
@@ -167,12 +206,11 @@ inline Typing typeFrame(Phase phase, Random& random, char& held) {
     return t;
 }
 
-// The frame's input as the game reads it: reads of at most 64 bytes, the
-// rest of the frame's bytes dropped once one read asks to quit.
+// The frame's input as the game reads it with all of it waiting: an escape
+// sequence cut by the end of one read is completed from the next, so the
+// frame's bytes count as one buffer, the rest dropped once they ask to quit.
 inline bool feedTyping(const Typing& t) {
-    for (int32_t at = 0; at < t.n; at += 64)
-        if (!feedInput(t.bytes + at, std::min(64, t.n - at))) return false;
-    return true;
+    return feedInput(t.bytes, t.n);
 }
 
 // The frame the terminal would get: home first, every row ended, no longer
@@ -183,6 +221,14 @@ inline std::string brokenFrame(std::string_view frame) {
     if (frame.size() < 5 || frame.substr(frame.size() - 5) != "\x1b[0m\n")
         return "a frame whose last row is not ended";
     return "";
+}
+
+// A win from the level: by shooting when no enemy is left on the counter,
+// else by the finish block.
+inline void countWin(Report& report, bool wasInTheLevel) {
+    if (!wasInTheLevel || STATE.currentScene != SCENE_WIN) return;
+    bool shot = getVar("enemiesLeft", started_world::LEVEL) == 0;
+    (shot ? report.shotWins : report.finishWins)++;
 }
 
 inline void countFrame(Report& report, bool levelWasStarted) {
@@ -206,7 +252,9 @@ inline std::string playFrame(Report& report, const Typing& typing, float dt) {
         STATE.running = 1;
     }
     bool levelWasStarted = STATE.scenes[started_world::LEVEL].started;
+    bool wasInTheLevel = STATE.currentScene == started_world::LEVEL;
     update(dt);
+    countWin(report, wasInTheLevel);
     drawScene();
     std::string broken = brokenFrame(encodeFrame());
     if (broken.empty()) broken = invariants::brokenInvariant();

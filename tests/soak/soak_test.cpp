@@ -20,17 +20,22 @@ TEST(Soak, KeepsEveryPromiseFrameAfterFrame) {
         all.levelStarts += r.levelStarts;
         all.fullTableFrames += r.fullTableFrames;
         all.winFrames += r.winFrames;
+        all.shotWins += r.shotWins;
+        all.finishWins += r.finishWins;
         all.quits += r.quits;
         all.mostActors = std::max(all.mostActors, r.mostActors);
     }
     // The soak plays the whole game, not just the menu: the level, its
     // resets, a full actor table (where "create actor" must create nothing),
-    // the win screen, and quitting input in the middle of play.
+    // the win screen reached both ways, and quitting input in the middle of
+    // play.
     EXPECT_GT(all.levelFrames, 0);
     EXPECT_GT(all.levelStarts, 1);
     EXPECT_EQ(all.mostActors, MAX_ACTORS);
     EXPECT_GT(all.fullTableFrames, 0);
     EXPECT_GT(all.winFrames, 0);
+    EXPECT_GT(all.shotWins, 0);
+    EXPECT_GT(all.finishWins, 0);
     EXPECT_GT(all.quits, 0);
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t LEVEL = 2, WIN = 3;
+constexpr int32_t LEVEL = SCENE_LEVEL, WIN = SCENE_WIN;
 
 class Expressions : public ::testing::Test {
   protected:
@@ -34,6 +34,8 @@ TEST_F(Expressions, FollowTheGrammar) {
         // signs: minus is the only one
         {"2 - -3", 5},
         {"-(1 + 2)", -3},
+        {"-1 + 2", 1}, // the sign takes one factor, not the rest
+        {"-2 * 3 + 7", 1},
         {"--4", 4},
         {"-2 * -3", 6},
         {"+5", 0},

@@ -1,17 +1,17 @@
-// Puts the world back to the game's start: STATE all zero as at program
-// start, its start values, and scenes 0 to 3 reset. No scene is built or
-// current.
+// Puts the world back to the game's start, scenes 0 to 3 reset, but with no
+// scene built or current yet: the start-up before it builds the menu.
 #pragma once
 
+#include "content/zephyr_outpost_pack.h"
 #include "world/scenes.h"
 #include "world/state.h"
 
 #include <cstring>
 
 inline void freshWorld() {
-    std::memset(static_cast<void*>(&STATE), 0, sizeof STATE);
-    initState();
-    for (int32_t scene = 0; scene < 4; scene++) initScene(scene);
+    startWorld(1);
+    STATE.built[SCENE_MENU] = 0;
+    STATE.currentScene = -1;
 }
 
 // A byte copy of STATE, to show that an operation changed nothing.

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t MAIN = 0, MENU = 1, LEVEL = 2, WIN = 3;
+constexpr int32_t MAIN = SCENE_MAIN, MENU = SCENE_MENU, LEVEL = SCENE_LEVEL, WIN = SCENE_WIN;
 
 class Scenes : public ::testing::Test {
   protected:
@@ -99,7 +99,8 @@ TEST_F(Scenes, ResetStartsTheLevelOverButLeavesTheRestAlone) {
     setVar("hits", LEVEL, 3);
     startTimer("t", LEVEL, 500);
     level.started = 1;
-    level.pairCount = 2;
+    addPair(LEVEL, &level.actors[0], &level.actors[2]);
+    addPair(LEVEL, &level.actors[0], &level.actors[3]);
     STATE.built[LEVEL] = 1;
     STATE.textCount = 1;
     STATE.camX = 12;
@@ -112,9 +113,11 @@ TEST_F(Scenes, ResetStartsTheLevelOverButLeavesTheRestAlone) {
     EXPECT_EQ(getVar("enemiesLeft", LEVEL), 5);
     EXPECT_EQ(level.timerCount, 0);
     EXPECT_EQ(level.started, 0);
+    // the pairs held the actors that were replaced
+    EXPECT_EQ(level.pairCount, 0);
+    EXPECT_TRUE(pairsHolding(LEVEL, &level.actors[0]).empty());
     // untouched
     EXPECT_EQ(getVar("hits", LEVEL), 3);
-    EXPECT_EQ(level.pairCount, 2);
     EXPECT_EQ(STATE.built[LEVEL], 1);
     EXPECT_EQ(STATE.textCount, 1);
     EXPECT_EQ(STATE.camX, 12);
@@ -133,7 +136,7 @@ TEST_F(Scenes, BuildRefillsTheActorsOnly) {
     setVar("enemiesLeft", LEVEL, 2);
     startTimer("t", LEVEL, 500);
     level.started = 1;
-    level.pairCount = 3;
+    addPair(LEVEL, &level.actors[2], &level.actors[4]);
 
     buildScene(LEVEL);
 
@@ -142,7 +145,8 @@ TEST_F(Scenes, BuildRefillsTheActorsOnly) {
     EXPECT_EQ(getVar("enemiesLeft", LEVEL), 2);
     EXPECT_EQ(level.timerCount, 1);
     EXPECT_EQ(level.started, 1);
-    EXPECT_EQ(level.pairCount, 3);
+    EXPECT_EQ(level.pairCount, 0) << "the pairs held the actors that were replaced";
+    EXPECT_TRUE(pairsHolding(LEVEL, &level.actors[2]).empty());
     for (int32_t scene = 0; scene < MAX_SCENES; scene++)
         EXPECT_EQ(STATE.built[scene], scene == LEVEL ? 1 : 0) << "scene " << scene;
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int32_t MAIN = 0, LEVEL = 2, WIN = 3;
+constexpr int32_t MAIN = SCENE_MAIN, LEVEL = SCENE_LEVEL, WIN = SCENE_WIN;
 
 class Variables : public ::testing::Test {
   protected:

@@ -1,0 +1,98 @@
+// The game's pace in a real terminal, seen from both sides: frames arrive 30
+// a second, and the world moves one step a frame, 30 steps a second.
+#include "e2e/harness.h"
+
+#include "content/zephyr_outpost_pack.h"
+#include "rules/update.h"
+#include "world/scenes.h"
+#include "world/state.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+using namespace e2e;
+
+namespace {
+
+// A frame is due every 33 ms: 30.3 a second. Measured between frames some
+// seconds apart, late wake-ups on a busy machine cost a little of that.
+constexpr double SLOWEST = 28, FASTEST = 32;
+
+double secondsBetween(const PtyGame& game, int first, int last) {
+    return std::chrono::duration<double>(game.frameTime(last) - game.frameTime(first)).count();
+}
+
+TEST(Pace, FramesArriveThirtyASecond) {
+    PtyGame game;
+    ASSERT_TRUE(game.waitForFrames(3));
+    int first = game.framesSeen() - 1;
+    game.pump(3000);
+    int last = game.framesSeen() - 1;
+    double perSecond = (last - first) / secondsBetween(game, first, last);
+    EXPECT_GE(perSecond, SLOWEST);
+    EXPECT_LE(perSecond, FASTEST);
+    ASSERT_TRUE(game.type("q"));
+    EXPECT_EQ(game.waitForExit(), std::optional<int>(0));
+}
+
+// The pointer walked from (160, 120) onto the start button at (120, 150).
+const std::string TO_BUTTON = "\x1b[D\x1b[D\x1b[D\x1b[D\x1b[D\x1b[B\x1b[B\x1b[B\x1b[B";
+// The frame's first row of cells as plain background: the level's counter
+// text, at the top left, is not shown.
+const std::string BACKGROUND_CELL = "\x1b[48;5;59m ";
+
+bool showsTheLevel(const std::string& frame) {
+    return frame.find("\x1b[48;5;87m") != std::string::npos; // the finish block
+}
+
+bool showsTheCounter(const std::string& frame) {
+    std::string blankRow = "\x1b[H";
+    for (int i = 0; i < 80; i++) blankRow += BACKGROUND_CELL;
+    return frame.compare(0, blankRow.size(), blankRow) != 0;
+}
+
+// The updates from the level's first one until an enemy catches the player,
+// who stands still: the level then resets and shows no counter for a frame.
+// The same game played headless counts them.
+int updatesUntilTheFirstReset() {
+    startWorld(1);
+    STATE.currentScene = SCENE_LEVEL;
+    buildScene(SCENE_LEVEL);
+    update(0.033f);
+    int updates = 0;
+    while (STATE.scenes[SCENE_LEVEL].started && updates < 1000) {
+        update(0.033f);
+        updates++;
+    }
+    return updates;
+}
+
+TEST(Pace, TheWorldTakesThirtyStepsASecond) {
+    const int steps = updatesUntilTheFirstReset();
+    ASSERT_GT(steps, 30);
+    ASSERT_LT(steps, 1000);
+
+    PtyGame game;
+    ASSERT_TRUE(game.waitForFrames(3));
+    ASSERT_TRUE(game.type(TO_BUTTON));
+    game.pump(300);
+    ASSERT_TRUE(game.type("\r"));
+    // The level's first update shows the counter; the update of the reset
+    // empties it.
+    int started = -1, reset = -1;
+    for (int i = 0; i < 300 && reset < 0; i++) {
+        if (!game.waitForFrames(i + 2, 3000)) break;
+        std::string frame = game.frame(i);
+        if (started < 0 && showsTheLevel(frame) && showsTheCounter(frame)) started = i;
+        if (started >= 0 && !showsTheCounter(frame)) reset = i;
+    }
+    ASSERT_GE(started, 0) << "the level never showed its counter";
+    ASSERT_GT(reset, started) << "the level never reset";
+    double perSecond = steps / secondsBetween(game, started, reset);
+    EXPECT_GE(perSecond, SLOWEST) << steps << " steps";
+    EXPECT_LE(perSecond, FASTEST) << steps << " steps";
+}
+
+} // namespace
