@@ -9,8 +9,8 @@
 #include "render/framebuffer.h"
 #include "render/terminal_frame.h"
 #include "rules/update.h"
-#include "world/state.h"
 #include "size_message.h"
+#include "world/state.h"
 
 #include <signal.h>
 
