@@ -104,6 +104,11 @@ class FrameOutput : public ::testing::Test {
         sendOutput(start + ms);
         return now_ms() - start;
     }
+    // One short send, and what it put in the pipe read back onto received.
+    void sendAndRead(std::string& received) {
+        sendFor(3);
+        received += readWaiting(pipe.readEnd);
+    }
     Pipe pipe;
 };
 
@@ -142,15 +147,13 @@ TEST_F(FrameOutput, AFrameCutShortGoesOnWhereItStoppedAndTheNextFollowsWhole) {
     std::string received;
     int rounds = 0;
     for (; received.size() < 50000 && rounds < 1000; rounds++) {
-        sendFor(3);
-        received += readWaiting(pipe.readEnd);
+        sendAndRead(received);
     }
     ASSERT_LT(received.size(), first.size()) << "the first frame went out at once";
     EXPECT_FALSE(outputTaken());
     ASSERT_TRUE(queueOutput(second));
     for (; !outputTaken() && rounds < 2000; rounds++) {
-        sendFor(3);
-        received += readWaiting(pipe.readEnd);
+        sendAndRead(received);
     }
     EXPECT_TRUE(outputTaken());
     EXPECT_EQ(received.size(), first.size() + second.size());
@@ -167,23 +170,20 @@ TEST_F(FrameOutput, AFrameIsTakenOnceItsLastByteHasGoneWhateverWaitsBehindIt) {
     std::string received;
     int rounds = 0;
     for (; received.size() < 50000 && rounds < 1000; rounds++) {
-        sendFor(3);
-        received += readWaiting(pipe.readEnd);
+        sendAndRead(received);
     }
     ASSERT_LT(received.size(), frame.size()) << "the frame went out at once";
     EXPECT_FALSE(frameTaken());
     ASSERT_TRUE(queueOutput(behind)) << "fits only once the sent part is given up";
     for (; received.size() < frame.size() && rounds < 2000; rounds++) {
         EXPECT_FALSE(frameTaken()) << "taken with " << received.size() << " bytes received";
-        sendFor(3);
-        received += readWaiting(pipe.readEnd);
+        sendAndRead(received);
     }
     EXPECT_TRUE(frameTaken()) << "not taken with all of it received";
     EXPECT_FALSE(outputTaken()) << "the bytes behind the frame went too";
     EXPECT_LT(received.size(), frame.size() + behind.size());
     for (; !outputTaken() && rounds < 3000; rounds++) {
-        sendFor(3);
-        received += readWaiting(pipe.readEnd);
+        sendAndRead(received);
     }
     EXPECT_TRUE(received == frame + behind);
 }
@@ -258,8 +258,7 @@ TEST_F(FrameOutput, BytesAreQueuedAllOrNone) {
     EXPECT_FALSE(queueOutput("z"));
     std::string received;
     for (int i = 0; !outputTaken() && i < 2000; i++) {
-        sendFor(3);
-        received += readWaiting(pipe.readEnd);
+        sendAndRead(received);
     }
     EXPECT_TRUE(received == most + pattern(10, 'y'));
 }
