@@ -1,19 +1,18 @@
 #include "host/window.h"
 
 #include "host/frame_output.h"
+#include "host/signals.h"
+#include "host/terminal_codes.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 
 namespace {
 
-constexpr std::string_view RESET_CLEAR_HOME = "\x1b[0m\x1b[2J\x1b[H";
-constexpr std::string_view CLEAR = "\x1b[2J";
 constexpr std::string_view LINE_BREAK = "\r\n";
 
 // The message, longest first: the first that fits the window is shown, and
@@ -118,6 +117,8 @@ std::string_view formMessage(char (&text)[MESSAGE_TEXT_MAX], const char* form, i
 // ---- The window's size, as the frame loop last acted on it -----------------
 
 WindowSize g_shown = {0, 0};
+// The size the frame loop last asked for: what pauses the game.
+WindowSize g_size = {0, 0};
 // Set by SIGWINCH, taken by the frame loop; set at start so that the first
 // frame asks.
 std::atomic<bool> g_resized = true;
@@ -125,10 +126,6 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the SIGWINCH handler sets
 
 // Set when something else wrote over the screen: it is drawn afresh.
 std::atomic<bool> g_screenLost = false;
-
-void onResize(int) {
-    g_resized = true;
-}
 
 // The screen as it must be made again at a size, whatever it showed before.
 WindowChange redrawAt(WindowSize now) {
@@ -143,7 +140,7 @@ bool showChange(WindowChange change, WindowSize now) {
     case WindowChange::Message:
         return queueOutput(tooSmallScreen(now.columns, now.lines));
     case WindowChange::Clear:
-        return queueOutput(CLEAR);
+        return queueOutput(CLEAR_SCREEN);
     case WindowChange::None:
         return true;
     }
@@ -184,14 +181,14 @@ std::string_view tooSmallScreen(int32_t columns, int32_t lines) {
 }
 
 void watchWindow() {
-    struct sigaction action = {};
-    action.sa_handler = onResize;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGWINCH, &action, nullptr);
-    g_shown = {0, 0};
+    catchResize();
+    g_shown = g_size = {0, 0};
     g_resized = true;
     g_screenLost = false;
+}
+
+void noteResize() {
+    g_resized = true;
 }
 
 void windowRepaint() {
@@ -199,16 +196,18 @@ void windowRepaint() {
     g_resized = true;
 }
 
-bool windowAllowsPlay() {
-    if (g_resized.exchange(false)) {
-        WindowSize now = queryWindowSize();
-        bool lost = g_screenLost.exchange(false);
-        if (showChange(lost ? redrawAt(now) : windowChange(g_shown, now), now)) {
-            g_shown = now;
-        } else { // a terminal that takes nothing: the next frame tries again
-            if (lost) g_screenLost = true;
-            g_resized = true;
-        }
+void followWindow() {
+    if (!g_resized.exchange(false)) return;
+    g_size = queryWindowSize();
+    bool lost = g_screenLost.exchange(false);
+    if (showChange(lost ? redrawAt(g_size) : windowChange(g_shown, g_size), g_size)) {
+        g_shown = g_size;
+    } else { // a terminal that takes nothing: the next frame tries again
+        if (lost) g_screenLost = true;
+        g_resized = true;
     }
-    return !tooSmall(g_shown);
+}
+
+bool windowTooSmall() {
+    return tooSmall(g_size);
 }

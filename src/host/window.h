@@ -38,14 +38,19 @@ WindowChange windowChange(WindowSize was, WindowSize now);
 std::string_view tooSmallScreen(int32_t columns, int32_t lines);
 
 // Starts watching the window: SIGWINCH from now on only notes that the size
-// changed, and the next windowAllowsPlay asks for the size afresh.
+// changed, and the next followWindow asks for the size afresh.
 void watchWindow();
+// SIGWINCH came: the size may have changed. Safe in a signal handler.
+void noteResize();
 // Notes that the screen was written over (the game was stopped and resumed,
-// and the shell had the terminal): the next windowAllowsPlay writes the
-// message again, or clears the screen once. Safe in a signal handler.
+// and the shell had the terminal): the next followWindow writes the message
+// again, or clears the screen once. Safe in a signal handler.
 void windowRepaint();
-// Once a frame, before the update: acts on a changed size (queues the message
-// or a screen clear for the output, behind whatever is still going out; when
-// there is no room yet, the next frame tries again) and tells whether the game
-// may play this frame; false while the window is too small for the picture.
-bool windowAllowsPlay();
+// Once a frame, before the update: acts on a changed size, queuing the
+// message or a screen clear for the output behind whatever is still going
+// out; when there is no room yet, the next frame tries again.
+void followWindow();
+// Whether the window, at the size followWindow last found, is too small for
+// the picture: the game is paused then, whether or not the message has gone
+// out yet.
+bool windowTooSmall();

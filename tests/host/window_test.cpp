@@ -2,8 +2,9 @@
 // window is too small, and what the frame loop writes as the size changes.
 #include "host/window.h"
 
+#include "host/clock.h"
 #include "host/frame_output.h"
-#include "host/main_loop.h"
+#include "host/writer.h"
 
 #include "size_message.h"
 #include "terminal_harness.h"
@@ -162,13 +163,15 @@ void rawOutput(const Pty& pty) {
 Check checkOn(const Pty& pty) {
     bool plays = false;
     onTerminal(pty.slave, [&] {
-        plays = windowAllowsPlay();
+        openWriter();
+        followWindow();
+        plays = !windowTooSmall();
         sendOutput(now_ms() + 1000);
     });
     return {plays, moreBytes(pty.master)};
 }
 
-TEST(WindowAllowsPlay, WritesTheMessageOrAClearOnlyWhenSIGWINCHSaysTheSizeChanged) {
+TEST(FollowWindow, WritesTheMessageOrAClearOnlyWhenSIGWINCHSaysTheSizeChanged) {
     Pty pty;
     rawOutput(pty);
     setSize(pty.slave, 60, 20);
@@ -230,9 +233,10 @@ TEST(WindowRepaint, WritesTheMessageAgainOrClearsOnce) {
     EXPECT_EQ(checkOn(pty).written, "") << "once";
 }
 
-// A terminal that takes nothing can leave the output with no room: the
-// message is not lost, it goes out once there is room again.
-TEST(WindowAllowsPlay, QueuesTheMessageOnceTheOutputHasRoomAgain) {
+// A terminal that takes nothing can leave the output with no room: the game
+// pauses all the same, and the message is not lost, it goes out once there is
+// room again.
+TEST(FollowWindow, PausesAtOnceAndQueuesTheMessageOnceTheOutputHasRoomAgain) {
     Pty pty;
     rawOutput(pty);
     setSize(pty.slave, 60, 20);
@@ -240,15 +244,18 @@ TEST(WindowAllowsPlay, QueuesTheMessageOnceTheOutputHasRoomAgain) {
     const std::string filler(FRAME_BYTES_MAX, 'x');
     while (queueOutput(filler)) {}
     bool plays = true;
-    onTerminal(pty.slave, [&] { plays = windowAllowsPlay(); });
-    EXPECT_TRUE(plays) << "nothing was shown yet";
+    onTerminal(pty.slave, [&] {
+        followWindow();
+        plays = !windowTooSmall();
+    });
+    EXPECT_FALSE(plays) << "the game plays on before the message could go";
     finishOutput(0); // what the terminal never took is dropped
     Check later = checkOn(pty);
     EXPECT_FALSE(later.plays);
     EXPECT_EQ(later.written, tooSmallScreen(60, 20));
 }
 
-TEST(WindowAllowsPlay, PlaysAsEverWhenTheSizeCannotBeKnown) {
+TEST(FollowWindow, PlaysAsEverWhenTheSizeCannotBeKnown) {
     Pty noSize; // a pseudo-terminal that was never given a size: 0 x 0
     watchWindow();
     Check check = checkOn(noSize);
@@ -259,10 +266,13 @@ TEST(WindowAllowsPlay, PlaysAsEverWhenTheSizeCannotBeKnown) {
     bool plays = false;
     {
         Redirect out(STDOUT_FILENO, pipe.writeEnd);
+        openWriter();
         watchWindow();
-        plays = windowAllowsPlay();
+        followWindow();
+        plays = !windowTooSmall();
         raise(SIGWINCH);
-        plays = plays && windowAllowsPlay();
+        followWindow();
+        plays = plays && !windowTooSmall();
     }
     pipe.closeWriteEnd();
     EXPECT_TRUE(plays);
