@@ -1,5 +1,7 @@
 // The game's pace in a real terminal, seen from both sides: frames arrive 30
-// a second, and the world moves one step a frame, 30 steps a second.
+// a second, and the world moves one step a frame, 30 steps a second, and so
+// they do while signals keep coming (a window being resized sends SIGWINCH
+// after SIGWINCH).
 #include "e2e/harness.h"
 
 #include "content/zephyr_outpost_pack.h"
@@ -7,10 +9,14 @@
 #include "world/scenes.h"
 #include "world/state.h"
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 
 using namespace e2e;
 
@@ -24,9 +30,44 @@ double secondsBetween(const PtyGame& game, int first, int last) {
     return std::chrono::duration<double>(game.frameTime(last) - game.frameTime(first)).count();
 }
 
-TEST(Pace, FramesArriveThirtyASecond) {
+// SIGWINCH sent to the game every so often for as long as it lives, as a
+// window whose corner is dragged sends it; every 0 ms means never.
+class ResizeStorm {
+  public:
+    ResizeStorm(pid_t pid, int everyMs)
+        : thread_([this, pid, everyMs] {
+              while (everyMs > 0 && !stop_) {
+                  kill(pid, SIGWINCH);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
+              }
+          }) {}
+    ~ResizeStorm() {
+        stop_ = true;
+        thread_.join();
+    }
+
+  private:
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;
+};
+
+struct Weather {
+    const char* name;
+    int resizeEveryMs;
+};
+
+const Weather WEATHERS[] = {{"Calm", 0}, {"ResizeEvery16Ms", 16}, {"ResizeEvery4Ms", 4}};
+
+void PrintTo(const Weather& weather, std::ostream* out) {
+    *out << weather.name;
+}
+
+class Pace : public ::testing::TestWithParam<Weather> {};
+
+TEST_P(Pace, FramesArriveThirtyASecond) {
     PtyGame game;
     ASSERT_TRUE(game.waitForFrames(3));
+    ResizeStorm storm(game.pid(), GetParam().resizeEveryMs);
     int first = game.framesSeen() - 1;
     game.pump(3000);
     int last = game.framesSeen() - 1;
@@ -69,13 +110,14 @@ int updatesUntilTheFirstReset() {
     return updates;
 }
 
-TEST(Pace, TheWorldTakesThirtyStepsASecond) {
+TEST_P(Pace, TheWorldTakesThirtyStepsASecond) {
     const int steps = updatesUntilTheFirstReset();
     ASSERT_GT(steps, 30);
     ASSERT_LT(steps, 1000);
 
     PtyGame game;
     ASSERT_TRUE(game.waitForFrames(3));
+    ResizeStorm storm(game.pid(), GetParam().resizeEveryMs);
     ASSERT_TRUE(game.type(TO_BUTTON));
     game.pump(300);
     ASSERT_TRUE(game.type("\r"));
@@ -94,5 +136,10 @@ TEST(Pace, TheWorldTakesThirtyStepsASecond) {
     EXPECT_GE(perSecond, SLOWEST) << steps << " steps";
     EXPECT_LE(perSecond, FASTEST) << steps << " steps";
 }
+
+INSTANTIATE_TEST_SUITE_P(Weathers, Pace, ::testing::ValuesIn(WEATHERS),
+                         [](const ::testing::TestParamInfo<Weather>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
