@@ -8,8 +8,10 @@
 constexpr int32_t POINTER_STEP = 8;
 // How long an escape sequence cut off by the end of the waiting input is kept
 // for its rest to come (a remote link may split a key's bytes): a lone Escape
-// counts as one only after this.
-constexpr int64_t ESCAPE_WAIT_MS = 100;
+// counts as one only after this. Polled once a frame, the start of a sequence
+// is kept over three frames and counts as it stands in the fourth, about
+// 100 ms after it came.
+constexpr int64_t ESCAPE_WAIT_MS = 90;
 
 // Reads every byte waiting on standard input, without waiting for more, and
 // turns it into key flags, pointer moves, a click or the end of the game. An
