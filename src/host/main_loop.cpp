@@ -5,6 +5,7 @@
 #include "host/main_loop.h"
 
 #include "host/frame_output.h"
+#include "host/signals.h"
 #include "host/terminal.h"
 #include "host/window.h"
 #include "render/framebuffer.h"
@@ -53,6 +54,7 @@ static int64_t runFrame(int64_t previousStart) {
 
 int main() {
     startWorld(unsigned(std::time(nullptr))); // the world, before the terminal is touched
+    catchSignals();                           // they act once tui_init has taken the terminal
     tui_init();
     std::atexit(tui_restore);
     watchWindow();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -16,11 +17,12 @@ void onResize(int);
 // The signals held while a handler runs; 0 marks no signal.
 using Held = std::array<int, 7>;
 
-// A signal's handler, the signals held while it runs, and whether an ignore
-// that the game inherited is kept.
+// A signal's handler, its flags, the signals held while it runs, and whether
+// an ignore that the game inherited is kept.
 struct Catch {
     int sig;
     void (*handler)(int);
+    int flags;
     Held held;
     bool keepsIgnore;
 };
@@ -32,16 +34,16 @@ constexpr Held HELD_WHILE_ENDING = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, S
 // the keyboard's terminal is still in the game's mode then. SIGCONT waits
 // while the game is stopped in onStop, so that its handler runs after onStop
 // returns, with the ending signals free to end a resumed game.
-const Catch TERMINAL_CATCHES[] = {
-    {SIGINT, onEndingSignal, HELD_WHILE_ENDING, true},
-    {SIGTERM, onEndingSignal, HELD_WHILE_ENDING, true},
-    {SIGHUP, onEndingSignal, HELD_WHILE_ENDING, true},
-    {SIGQUIT, onEndingSignal, HELD_WHILE_ENDING, true},
-    {SIGPIPE, onEndingSignal, HELD_WHILE_ENDING, true},
-    {SIGTSTP, onStop, {SIGCONT}, true},
-    {SIGCONT, onContinue, {}, false},
+const Catch CATCHES[] = {
+    {SIGINT, onEndingSignal, SA_RESTART, HELD_WHILE_ENDING, true},
+    {SIGTERM, onEndingSignal, SA_RESTART, HELD_WHILE_ENDING, true},
+    {SIGHUP, onEndingSignal, SA_RESTART, HELD_WHILE_ENDING, true},
+    {SIGQUIT, onEndingSignal, SA_RESTART, HELD_WHILE_ENDING, true},
+    {SIGPIPE, onEndingSignal, SA_RESTART, HELD_WHILE_ENDING, true},
+    {SIGTSTP, onStop, SA_RESTART, {SIGCONT}, true},
+    {SIGCONT, onContinue, SA_RESTART, {}, false},
+    {SIGWINCH, onResize, SA_RESTART, {}, false},
 };
-const Catch RESIZE_CATCH = {SIGWINCH, onResize, {}, false};
 
 sigset_t signalSet(const Held& signals) {
     sigset_t set;
@@ -51,11 +53,11 @@ sigset_t signalSet(const Held& signals) {
     return set;
 }
 
-void setAction(int sig, void (*handler)(int), const sigset_t& held) {
+void setAction(int sig, void (*handler)(int), int flags, const sigset_t& held) {
     struct sigaction action = {};
     action.sa_handler = handler;
     action.sa_mask = held;
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = flags;
     sigaction(sig, &action, nullptr);
 }
 
@@ -66,18 +68,18 @@ bool ignoredAtStart(int sig) {
 
 void install(const Catch& c) {
     if (c.keepsIgnore && ignoredAtStart(c.sig)) return;
-    setAction(c.sig, c.handler, signalSet(c.held));
+    setAction(c.sig, c.handler, c.flags, signalSet(c.held));
 }
 
 const Catch& catchOf(int sig) {
-    for (const Catch& c : TERMINAL_CATCHES)
+    for (const Catch& c : CATCHES)
         if (c.sig == sig) return c;
-    return RESIZE_CATCH;
+    return CATCHES[0];
 }
 
 // Hands the signal back to its default action, unblocked, and raises it.
 void raiseByDefault(int sig) {
-    setAction(sig, SIG_DFL, signalSet({}));
+    setAction(sig, SIG_DFL, 0, signalSet({}));
     sigset_t self = signalSet({sig});
     sigprocmask(SIG_UNBLOCK, &self, nullptr);
     raise(sig);
@@ -126,21 +128,6 @@ void onResize(int) {
 
 } // namespace
 
-void catchTerminalSignals() {
-    for (const Catch& c : TERMINAL_CATCHES) install(c);
-}
-
-void catchResize() {
-    install(RESIZE_CATCH);
-}
-
-SignalHold holdStopAndContinue() {
-    SignalHold hold;
-    sigset_t held = signalSet({SIGTSTP, SIGCONT});
-    sigprocmask(SIG_BLOCK, &held, &hold.previous);
-    return hold;
-}
-
-void releaseSignals(const SignalHold& hold) {
-    sigprocmask(SIG_SETMASK, &hold.previous, nullptr);
+void catchSignals() {
+    for (const Catch& c : CATCHES) install(c);
 }

@@ -4,18 +4,7 @@
 // for the next frame. Every handler restarts the reads and writes it
 // interrupts.
 #pragma once
-
-#include <csignal>
-
-// Catches the ending signals, Ctrl-Z and resuming. A signal that was ignored
-// when the game started (nohup, a shell without job control) stays ignored.
-void catchTerminalSignals();
-// Catches SIGWINCH.
-void catchResize();
-
-// Ctrl-Z and resuming held back for a while, and let go again.
-struct SignalHold {
-    sigset_t previous;
-};
-SignalHold holdStopAndContinue();
-void releaseSignals(const SignalHold& hold);
+// Catches every signal of the table: call it before tui_init. The handlers
+// act only while the game has the terminal. A signal that was ignored when
+// the game started (nohup, a shell without job control) stays ignored.
+void catchSignals();

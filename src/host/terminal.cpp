@@ -2,7 +2,6 @@
 
 #include "host/clock.h"
 #include "host/frame_output.h"
-#include "host/signals.h"
 #include "host/terminal_codes.h"
 #include "host/writer.h"
 
@@ -10,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <string_view>
 
 namespace {
@@ -87,6 +87,16 @@ void handBack() {
     setModes(g_old);
 }
 
+// Ctrl-Z and resuming held back while the terminal is given back.
+sigset_t holdStopAndContinue() {
+    sigset_t held, previous;
+    sigemptyset(&held);
+    sigaddset(&held, SIGTSTP);
+    sigaddset(&held, SIGCONT);
+    sigprocmask(SIG_BLOCK, &held, &previous);
+    return previous;
+}
+
 } // namespace
 
 void giveTerminalBack() {
@@ -108,7 +118,6 @@ void takeTerminalAgain() {
 void tui_init() {
     openWriter();
     dropHeldInput();
-    catchTerminalSignals();
     g_saved = tcgetattr(STDIN_FILENO, &g_old) == 0;
     g_raw = gameMode(g_old);
     g_flowing = flowing(g_old);
@@ -123,8 +132,8 @@ void tui_init() {
 // cannot put the game's mode back after it. The ending signals stay free:
 // their handler gives the terminal back anyway.
 void tui_restore() {
-    SignalHold hold = holdStopAndContinue();
+    sigset_t previous = holdStopAndContinue();
     handBack();
     g_inGame = false;
-    releaseSignals(hold);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
