@@ -4,6 +4,8 @@
 // back, and Ctrl-Z stops it.
 #include "e2e/harness.h"
 
+#include "host/terminal_codes.h"
+
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -34,8 +36,6 @@ termios freshTerminalModes() {
     close(slave);
     return modes;
 }
-
-constexpr std::string_view RESET_AND_SHOW = "\x1b[0m\x1b[?25h";
 
 bool endsWith(const std::string& text, std::string_view tail) {
     return text.size() >= tail.size() &&

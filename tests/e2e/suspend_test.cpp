@@ -94,13 +94,13 @@ TEST(Suspend, SigcontResumesTheGameInItsOwnMode) {
     game.pump(50);
     size_t stoppedAt = game.output().size();
     EXPECT_TRUE(game.modes() && isCooked(*game.modes()));
-    EXPECT_NE(game.output().rfind("\x1b[?25h"), std::string::npos) << "the cursor stays hidden";
+    EXPECT_NE(game.output().rfind(RESET_AND_SHOW), std::string::npos) << "the cursor stays hidden";
     EXPECT_EQ(game.pump(300), 0) << "a stopped game draws";
 
     ASSERT_EQ(kill(game.pid(), SIGCONT), 0);
     EXPECT_TRUE(game.waitForFrames(game.framesSeen() + 3)) << "no frames after SIGCONT";
     EXPECT_TRUE(game.modes() && isRaw(*game.modes()));
-    EXPECT_NE(game.output().find("\x1b[?25l", stoppedAt), std::string::npos)
+    EXPECT_NE(game.output().find(HIDE_CURSOR, stoppedAt), std::string::npos)
         << "the cursor is not hidden again";
 
     ASSERT_TRUE(game.type("q"));

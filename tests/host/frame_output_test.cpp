@@ -241,9 +241,9 @@ TEST_F(FrameOutput, FinishingGivesTheTerminalItsBoundThenDropsTheRest) {
     EXPECT_EQ(readWaiting(pipe.readEnd), frame.substr(0, PIPE_BYTES));
 
     // What comes next is not the dropped rest.
-    ASSERT_TRUE(queueOutput("\x1b[0m\x1b[?25h"));
+    ASSERT_TRUE(queueOutput(RESET_AND_SHOW));
     sendFor(1000);
-    EXPECT_EQ(readWaiting(pipe.readEnd), "\x1b[0m\x1b[?25h");
+    EXPECT_EQ(readWaiting(pipe.readEnd), RESET_AND_SHOW);
 }
 
 TEST_F(FrameOutput, BytesAreQueuedAllOrNone) {
