@@ -3,6 +3,7 @@
 // they do while signals keep coming (a window being resized sends SIGWINCH
 // after SIGWINCH).
 #include "e2e/harness.h"
+#include "signal_storm.h"
 
 #include "content/zephyr_outpost_pack.h"
 #include "rules/update.h"
@@ -13,10 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
-#include <thread>
 
 using namespace e2e;
 
@@ -30,27 +30,6 @@ double secondsBetween(const PtyGame& game, int first, int last) {
     return std::chrono::duration<double>(game.frameTime(last) - game.frameTime(first)).count();
 }
 
-// SIGWINCH sent to the game every so often for as long as it lives, as a
-// window whose corner is dragged sends it; every 0 ms means never.
-class ResizeStorm {
-  public:
-    ResizeStorm(pid_t pid, int everyMs)
-        : thread_([this, pid, everyMs] {
-              while (everyMs > 0 && !stop_) {
-                  kill(pid, SIGWINCH);
-                  std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
-              }
-          }) {}
-    ~ResizeStorm() {
-        stop_ = true;
-        thread_.join();
-    }
-
-  private:
-    std::atomic<bool> stop_ = false;
-    std::thread thread_;
-};
-
 struct Weather {
     const char* name;
     int resizeEveryMs;
@@ -62,12 +41,19 @@ void PrintTo(const Weather& weather, std::ostream* out) {
     *out << weather.name;
 }
 
-class Pace : public ::testing::TestWithParam<Weather> {};
+class Pace : public ::testing::TestWithParam<Weather> {
+  protected:
+    // The weather's signals, to the game for as long as what this returns lives.
+    std::unique_ptr<SignalStorm> weatherFor(pid_t game) {
+        int everyMs = GetParam().resizeEveryMs;
+        return everyMs > 0 ? std::make_unique<SignalStorm>(game, SIGWINCH, everyMs) : nullptr;
+    }
+};
 
 TEST_P(Pace, FramesArriveThirtyASecond) {
     PtyGame game;
     ASSERT_TRUE(game.waitForFrames(3));
-    ResizeStorm storm(game.pid(), GetParam().resizeEveryMs);
+    auto weather = weatherFor(game.pid());
     int first = game.framesSeen() - 1;
     game.pump(3000);
     int last = game.framesSeen() - 1;
@@ -117,7 +103,7 @@ TEST_P(Pace, TheWorldTakesThirtyStepsASecond) {
 
     PtyGame game;
     ASSERT_TRUE(game.waitForFrames(3));
-    ResizeStorm storm(game.pid(), GetParam().resizeEveryMs);
+    auto weather = weatherFor(game.pid());
     ASSERT_TRUE(game.type(TO_BUTTON));
     game.pump(300);
     ASSERT_TRUE(game.type("\r"));

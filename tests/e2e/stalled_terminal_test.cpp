@@ -3,6 +3,7 @@
 // signal ends it at once, by that signal, with the terminal's modes given
 // back, and Ctrl-Z stops it.
 #include "e2e/harness.h"
+#include "e2e/shell_session.h"
 
 #include "host/terminal_codes.h"
 
@@ -148,9 +149,7 @@ class StartedStalled : public ::testing::TestWithParam<StalledStart> {};
 TEST_P(StartedStalled, EndsWithinASecondWithTheTerminalAsBefore) {
     const StalledStart& way = GetParam();
     TmuxSession tmux;
-    ASSERT_TRUE(tmux.start("ENV= PS1='$ ' exec dash -i"));
-    ASSERT_TRUE(
-        tmux.waitForScreen([](const Screen& s) { return s.find("$").has_value(); }).find("$"));
+    ASSERT_TRUE(startInteractiveShell(tmux));
     const std::string tty = tmux.paneTty();
     auto shellModes = terminalModes(tty);
     ASSERT_TRUE(shellModes);

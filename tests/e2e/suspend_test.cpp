@@ -5,6 +5,7 @@
 #include "e2e/frame_bytes.h"
 #include "e2e/harness.h"
 #include "e2e/picture.h"
+#include "e2e/shell_session.h"
 
 #include "host/terminal_codes.h"
 
@@ -35,9 +36,7 @@ bool modesRaw(const std::string& tty) {
 // terminal shows between Ctrl-Z and fg is the game's doing.
 TEST(Suspend, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
     TmuxSession tmux;
-    ASSERT_TRUE(tmux.start("ENV= PS1='$ ' exec dash -i"));
-    ASSERT_TRUE(
-        tmux.waitForScreen([](const Screen& s) { return s.find("$").has_value(); }).find("$"));
+    ASSERT_TRUE(startInteractiveShell(tmux));
     const std::string tty = tmux.paneTty();
     auto shellModes = terminalModes(tty);
     ASSERT_TRUE(shellModes && isCooked(*shellModes));

@@ -3,15 +3,15 @@
 // being resized sends SIGWINCH after SIGWINCH).
 #include "host/clock.h"
 
+#include "signal_storm.h"
+
 #include <gtest/gtest.h>
 
-#include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -19,27 +19,6 @@ int64_t steadyMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
-
-// Signals the calling thread every few milliseconds, as long as it lives.
-class SignalStorm {
-  public:
-    explicit SignalStorm(int everyMs)
-        : target_(pthread_self()), thread_([this, everyMs] {
-              while (!stop_) {
-                  pthread_kill(target_, SIGUSR1);
-                  std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
-              }
-          }) {}
-    ~SignalStorm() {
-        stop_ = true;
-        thread_.join();
-    }
-
-  private:
-    pthread_t target_;
-    std::atomic<bool> stop_ = false;
-    std::thread thread_;
-};
 
 void noteSignal(int) {}
 
@@ -64,7 +43,7 @@ TEST(SleepUntilMs, EndsAtItsDeadlineWhateverSignalsComeAndNowMsCountsMillisecond
         int64_t start = now_ms();
         {
             std::optional<SignalStorm> storm;
-            if (c.signalEveryMs > 0) storm.emplace(c.signalEveryMs);
+            if (c.signalEveryMs > 0) storm.emplace(getpid(), SIGUSR1, c.signalEveryMs);
             sleepUntilMs(start + c.sleepMs);
         }
         int64_t slept = now_ms() - start;
