@@ -100,11 +100,6 @@ inline SceneState* sceneSlot(int32_t scene) {
 // down, no scene built and none current.
 void initState();
 
-// The world as the game starts it, from whatever earlier play left: every
-// byte of STATE zero and no pair anywhere, the start values, the random
-// generator seeded, scenes 0 to 3 reset, the menu current and built.
-void startWorld(unsigned seed);
-
 // ---- Collision pairs ---------------------------------------------------------
 // A scene's pairs are written only through clearPairs and addPair, which keep
 // beside them which pairs each actor slot is in, so that a rule asks about
