@@ -40,6 +40,11 @@ struct Timer {
     uint8_t fired;
 };
 
+// A name of a variable or a timer, and every word that a phrase names an
+// actor, a template, a timer or an image by: at most 63 bytes and its NUL.
+constexpr int32_t NAME_SIZE = 64;
+static_assert(sizeof(Variable::name) == NAME_SIZE && sizeof(Timer::name) == NAME_SIZE);
+
 struct TextItem {
     char name[32];
     float x, y;
