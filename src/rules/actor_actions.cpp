@@ -45,12 +45,12 @@ Actor* firstActive(const char* name, int32_t scene) {
 
 // The one actor whose position a command reads: "self" (any case) is the
 // context actor, anything else the first active actor of that template.
-Actor* source(const char* word, int32_t scene, Actor* self) {
+Actor* sourceActor(const char* word, int32_t scene, Actor* self) {
     return isSelf(word, self) ? self : firstActive(word, scene);
 }
 
 // The scene's template of that name: what "create actor" can create there.
-const Template* creatable(const char* name, int32_t scene) {
+const Template* creatableTemplate(const char* name, int32_t scene) {
     const SceneContent* content = sceneContent(scene);
     for (int32_t i = 0; content && i < content->templateCount; i++)
         if (std::strcmp(content->templates[i].name, name) == 0) return &content->templates[i];
@@ -83,7 +83,7 @@ int32_t imageIndex(const char* name) {
 
 // The default position of the scene's template of that name.
 bool defaultPosition(const char* name, int32_t scene, float& x, float& y) {
-    const Template* tmpl = creatable(name, scene);
+    const Template* tmpl = creatableTemplate(name, scene);
     if (!tmpl) return false;
     x = tmpl->x, y = tmpl->y;
     return true;
@@ -92,7 +92,7 @@ bool defaultPosition(const char* name, int32_t scene, float& x, float& y) {
 // The position a place word names: that of an actor found by the source
 // lookup, else the default of the scene's template of that name.
 bool positionOf(const char* place, int32_t scene, Actor* self, float& x, float& y) {
-    const Actor* from = source(place, scene, self);
+    const Actor* from = sourceActor(place, scene, self);
     if (!from) return defaultPosition(place, scene, x, y);
     x = from->x, y = from->y;
     return true;
@@ -124,7 +124,7 @@ void moveActor(const char* rest, int32_t scene, Actor* self) {
     if (std::sscanf(rest, wordFormat("%63s to %f %f"), word, &a, &b) == 3)
         forEachTarget(word, scene, self, [&](Actor& t) { t.x = a, t.y = b; });
     if (std::sscanf(rest, wordFormat("%63s to actor %63s"), word, from) == 2) {
-        const Actor* src = source(from, scene, self);
+        const Actor* src = sourceActor(from, scene, self);
         if (!src) return;
         float x = src->x, y = src->y;
         forEachTarget(word, scene, self, [&](Actor& t) { t.x = x, t.y = y; });
@@ -148,7 +148,7 @@ void rotateActor(const char* rest, int32_t scene, Actor* self) {
         return;
     }
     if (std::sscanf(rest, wordFormat("%63s to actor %63s"), word, from) == 2) {
-        const Actor* src = source(from, scene, self);
+        const Actor* src = sourceActor(from, scene, self);
         if (!src) return;
         float px = src->x, py = src->y;
         forEachTarget(word, scene, self, [&](Actor& t) { t.angle = angleToward(t, px, py); });
@@ -187,7 +187,7 @@ void createActor(const char* rest, int32_t scene, Actor* self) {
     char name[NAME_SIZE];
     float x = 0, y = 0;
     if (!placement(rest, scene, self, name, x, y)) return;
-    const Template* tmpl = creatable(name, scene);
+    const Template* tmpl = creatableTemplate(name, scene);
     Actor* actor = tmpl ? placeActor(scene, *tmpl, x, y) : nullptr;
     if (actor) fireActorEvent(actor, EVENT_ACTOR_CREATED);
 }
