@@ -10,7 +10,7 @@
 #include "render/framebuffer.h"
 #include "render/terminal_frame.h"
 #include "rules/update.h"
-#include "world/state.h"
+#include "world/scenes.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -9,6 +9,7 @@
 #include "host/main_loop.h"
 #include "rules/actions.h"
 #include "rules/update.h"
+#include "world/scenes.h"
 #include "world/state.h"
 
 #include <fcntl.h>
