@@ -36,49 +36,56 @@ PictureRecord RECORD;
 char FRAME_BYTES[FRAME_BUFFER_BYTES];
 std::string_view LAST_FRAME;
 
-// Keeps `now` in `kept`; true when they differed.
-template <typename T> bool keep(T& kept, const T& now) {
-    if (kept == now) return false;
-    kept = now;
-    return true;
-}
+// Keeps each value it is given in its place in the record, and remembers
+// whether any of them differed from what was kept.
+struct Changes {
+    bool any = false;
+    template <typename T> void keep(T& kept, const T& now) {
+        if (kept == now) return;
+        kept = now;
+        any = true;
+    }
+};
 
-bool noteActors(const SceneState& scene) {
-    bool changed = false;
+void noteActors(Changes& changes, const SceneState& scene) {
     int32_t drawn = 0, count = std::min(scene.actorCount, MAX_ACTORS);
     for (int32_t i = 0; i < count; i++) {
         const Actor& actor = scene.actors[i];
         if (!actor.active) continue;
         const DrawnActor now = {actor.sprite, actorPixelX(actor), actorPixelY(actor)};
-        changed |= keep(RECORD.actors[drawn++], now);
+        changes.keep(RECORD.actors[drawn++], now);
     }
-    return keep(RECORD.actorCount, drawn) || changed;
+    changes.keep(RECORD.actorCount, drawn);
 }
 
-bool noteText(DrawnText& kept, const TextItem& item) {
-    bool changed = keep(kept.x, toPixel(item.x)) | keep(kept.y, toPixel(item.y)) |
-                   keep(kept.scale, textScale(item));
-    if (std::strncmp(kept.text, item.text, sizeof kept.text) == 0) return changed;
+void noteText(Changes& changes, DrawnText& kept, const TextItem& item) {
+    changes.keep(kept.x, toPixel(item.x));
+    changes.keep(kept.y, toPixel(item.y));
+    changes.keep(kept.scale, textScale(item));
+    if (std::strncmp(kept.text, item.text, sizeof kept.text) == 0) return;
     std::memcpy(kept.text, item.text, sizeof kept.text);
-    return true;
+    changes.any = true;
 }
 
-bool noteTexts() {
-    bool changed = false;
+void noteTexts(Changes& changes) {
     int32_t count = std::clamp(STATE.textCount, 0, MAX_TEXTS);
-    for (int32_t i = 0; i < count; i++) changed |= noteText(RECORD.texts[i], STATE.texts[i]);
-    return keep(RECORD.textCount, count) || changed;
+    for (int32_t i = 0; i < count; i++) noteText(changes, RECORD.texts[i], STATE.texts[i]);
+    changes.keep(RECORD.textCount, count);
 }
 
 } // namespace
 
 bool notePicture() {
-    const SceneState* scene = sceneSlot(STATE.currentScene);
-    bool changed = keep(RECORD.noted, true) | keep(RECORD.scene, STATE.currentScene) |
-                   keep(RECORD.width, fbUsedWidth()) | keep(RECORD.height, fbUsedHeight()) |
-                   keep(RECORD.pointerX, STATE.pointerX) | keep(RECORD.pointerY, STATE.pointerY);
-    if (scene) changed |= noteActors(*scene);
-    return noteTexts() || changed;
+    Changes changes;
+    changes.keep(RECORD.noted, true);
+    changes.keep(RECORD.scene, STATE.currentScene);
+    changes.keep(RECORD.width, fbUsedWidth());
+    changes.keep(RECORD.height, fbUsedHeight());
+    changes.keep(RECORD.pointerX, STATE.pointerX);
+    changes.keep(RECORD.pointerY, STATE.pointerY);
+    if (const SceneState* scene = sceneSlot(STATE.currentScene)) noteActors(changes, *scene);
+    noteTexts(changes);
+    return changes.any;
 }
 
 void forgetPicture() {

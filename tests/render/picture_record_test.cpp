@@ -45,7 +45,7 @@ class PictureRecord : public PictureTest {
         STATE.currentScene = 1;
         addActor(SPRITE_BUTTON, 40.2f, 50);
         addActor(SPRITE_ENEMY, 100, 80);
-        addActor(SPRITE_FINISH, 200, 80).active = 0;
+        addActor(SPRITE_FINISH, 200, 80, /*active=*/0);
         addText("Zephyr Outpost", 100, 20, 2);
         addText("CLICK TO PLAY", 90, 110, 1);
         addText(".", 280, 180, DEFAULT_TEXT_SCALE);
@@ -54,22 +54,6 @@ class PictureRecord : public PictureTest {
     }
 
     static Actor& actor(int slot) { return STATE.scenes[STATE.currentScene].actors[slot]; }
-
-    static Actor& addActor(int sprite, float x, float y) {
-        SceneState& scene = STATE.scenes[STATE.currentScene];
-        Actor& a = scene.actors[scene.actorCount++];
-        a = {};
-        a.sprite = sprite, a.x = x, a.y = y, a.active = 1;
-        return a;
-    }
-
-    static void addText(const char* text, float x, float y, int32_t scale) {
-        TextItem& item = STATE.texts[STATE.textCount++];
-        item = {};
-        std::snprintf(item.name, sizeof item.name, "T%d", STATE.textCount);
-        std::snprintf(item.text, sizeof item.text, "%s", text);
-        item.x = x, item.y = y, item.scale = scale;
-    }
 };
 
 struct Change {
@@ -138,7 +122,7 @@ TEST_F(PictureRecord, WhatTheDrawingDoesNotReadDrawsNothingAgain) {
         {"a text's name", [] { std::snprintf(STATE.texts[0].name, 32, "Title"); }},
         {"a scale of 0 for the default", [] { STATE.texts[2].scale = 0; }},
         {"a slot beyond the texts", [] { STATE.texts[5].x = 3; }},
-        {"keys and a click", [] { STATE.keys['d'] = 1, STATE.clicked = 1; }},
+        {"keys and a click", [] { STATE.keys[uint8_t('d')] = 1, STATE.clicked = 1; }},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
