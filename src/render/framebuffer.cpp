@@ -130,7 +130,7 @@ void blitImage(int32_t index, int32_t x, int32_t y) {
     const int32_t width = fbUsedWidth();
     const Span rows = visibleSpan(y, image.height, fbUsedHeight());
     const Span columns = visibleSpan(x, image.width, width);
-    if (rows.first >= rows.past || columns.first >= columns.past) return; // wholly off
+    if (columns.first >= columns.past) return; // wholly off to one side
     for (int64_t i = rows.first; i < rows.past; i++) {
         const uint8_t* from = &image.pixels[(i * image.width + columns.first) * 4];
         uint8_t* to = &FB[(x + columns.first + (y + i) * width) * 4];
