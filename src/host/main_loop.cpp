@@ -7,8 +7,7 @@
 #include "host/frame_output.h"
 #include "host/terminal.h"
 #include "host/window.h"
-#include "render/framebuffer.h"
-#include "render/terminal_frame.h"
+#include "render/picture_record.h"
 #include "rules/update.h"
 #include "world/scenes.h"
 
@@ -28,12 +27,12 @@ static void sleepMs(int64_t ms) {
 // 1 Mbit/s a frame takes about a quarter of a second to go out.
 constexpr int64_t FINISH_MS = 500;
 
-// The picture of the current scene, drawn and queued only when the terminal
-// has taken the one before.
+// The picture of the current scene, queued only when the terminal has taken
+// the one before; a picture that has not changed is not drawn again, its
+// frame goes out again as it was.
 static void showPicture() {
     if (!frameTaken() || !sceneSlot(STATE.currentScene)) return;
-    drawScene();
-    queueFrame(encodeFrame());
+    queueFrame(pictureFrame());
 }
 
 // One frame: input, update, picture, sending it for what is left of the
