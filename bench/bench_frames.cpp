@@ -1,10 +1,12 @@
 // Whole frames of the game in three scenes, each timed as the frame update,
 // the drawing of the picture, its terminal encoding, and all of it together
-// (update, drawing, encoding and the write, with standard output pointed at
-// /dev/null for the run):
-//   menu   the menu at rest: the start button, the title and the hint;
+// as the game's loop does it (update, the picture's frame and the write, with
+// standard output pointed at /dev/null for the run):
+//   menu   the menu at rest: the start button, the title and the hint; its
+//          picture does not change, so a whole frame draws nothing;
 //   level  the level in play: eight actors, the camera following the player
-//          who walks right, the enemy counter text;
+//          who walks right, the enemy counter text; the picture changes every
+//          frame of play, so a whole frame draws and encodes it;
 //   worst  the level with its actor table full: 248 bullets fired from the
 //          gun, all overlapping each other and the player, so that the update
 //          stores the full 1024 collision pairs and every bullet tests its
@@ -14,6 +16,7 @@
 // the worst case) and is timed with it.
 #include "content/zephyr_outpost_pack.h"
 #include "render/framebuffer.h"
+#include "render/picture_record.h"
 #include "render/terminal_frame.h"
 #include "rules/actions.h"
 #include "rules/update.h"
@@ -65,13 +68,17 @@ void setUpWorst() {
         execActionText("create actor Bullet at Gun", player);
 }
 
+// moves: whether the picture changes every frame in the game. Each iteration
+// repeats the same frame, so for such a scenario the last picture is
+// forgotten before each one.
 struct Scenario {
     void (*setUp)();
+    bool moves;
 };
 
-const Scenario MENU_SCENE = {setUpMenu};
-const Scenario LEVEL_SCENE = {setUpLevel};
-const Scenario WORST_SCENE = {setUpWorst};
+const Scenario MENU_SCENE = {setUpMenu, false};
+const Scenario LEVEL_SCENE = {setUpLevel, true};
+const Scenario WORST_SCENE = {setUpWorst, true};
 
 // The world as the scenario starts a frame.
 State SAVED;
@@ -177,20 +184,25 @@ void BM_Encode(benchmark::State& st, const Scenario* scenario) {
     st.counters["bytes"] = double(bytes);
 }
 
-// One whole frame of the game's loop after its input: update, then render,
-// which draws, encodes and writes the frame. Not inlined, so that callgrind
-// can count the instructions of exactly this (bench/callgrind_frame.sh).
-__attribute__((noinline)) void playFrame() {
+// One whole frame of the game's loop after its input: update, then the
+// picture's frame (drawn and encoded only if the picture changed), written
+// out in full. Not inlined, so that callgrind can count the instructions of
+// exactly this (bench/callgrind_frame.sh).
+__attribute__((noinline)) void playFrame(bool moves) {
     update(DT);
-    render();
+    if (moves) forgetPicture();
+    std::string_view frame = pictureFrame();
+    std::fwrite(frame.data(), 1, frame.size(), stdout);
+    std::fflush(stdout);
 }
 
 void BM_Frame(benchmark::State& st, const Scenario* scenario) {
     if (!prepare(*scenario, st)) return;
     QuietStdout quiet;
+    forgetPicture();
     for (auto _ : st) {
         restore();
-        playFrame();
+        playFrame(scenario->moves);
     }
 }
 

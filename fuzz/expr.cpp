@@ -25,7 +25,7 @@ constexpr int32_t SIZES[] = {1, 2, 7, 128};
 // signed, infinite and not a number, and one of the longest name.
 void startVariables() {
     started_world::startGame();
-    started_world::enterLevel(0);
+    started_world::enterLevel();
     setVar("x", 2, 3);
     setVar("_a", 2, -0.0f);
     setVar("big", 2, 1234567.0f);

@@ -33,6 +33,7 @@ constexpr const char* EVENTS[] = {EVENT_SCENE_STARTED, EVENT_SCENE_UPDATE, EVENT
 void setUpLevelInPlay() {
     started_world::startGame();
     started_world::enterLevel();
+    started_world::playFrames(2);
     execActionText("create actor Bullet 160 24", nullptr);
     update(0.05f);
     STATE.clicked = 1;

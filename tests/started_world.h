@@ -1,31 +1,41 @@
-// The world the way the game starts it, for the soak, the fuzz targets and
-// any test that wants a game in play, with the frame loop running.
+// The world the way the game starts it, for every test, the soak and the fuzz
+// targets that want a game in play: the start-up of main, the level as a
+// click on the start button leaves it, and frames of play.
 #pragma once
 
 #include "content/zephyr_outpost_pack.h"
 #include "rules/events.h"
 #include "rules/update.h"
+#include "state_snapshot.h"
 #include "world/scenes.h"
 #include "world/state.h"
 
 namespace started_world {
 
 constexpr int32_t MENU = SCENE_MENU, LEVEL = SCENE_LEVEL;
+// The time step of every frame in a terminal.
+constexpr float FRAME_DT = 0.05f;
 
-// The random generator gets a fixed seed, so that a run can be repeated.
+// The start-up of main, from whatever the test before left: start values, the
+// four scenes reset, the menu current and built, the loop running. The
+// random generator gets a fixed seed, so that a run can be repeated.
 inline void startGame(unsigned seed = 1) {
     startWorld(seed);
     STATE.running = 1;
     EVENT_DEPTH = 0;
 }
 
-// The level as a click on the start button leaves it, then `frames` frames of
-// play without input: started, its counter shown, the camera on the player.
-inline void enterLevel(int32_t frames = 2) {
+// The level as "go to scene Level" leaves it on its first visit: current,
+// built, the text list emptied, not yet started.
+inline void enterLevel() {
     STATE.currentScene = LEVEL;
     buildScene(LEVEL);
     STATE.textCount = 0;
-    for (int32_t i = 0; i < frames; i++) update(0.05f);
+}
+
+// Frames of play without input.
+inline void playFrames(int32_t frames) {
+    for (int32_t i = 0; i < frames; i++) update(FRAME_DT);
 }
 
 } // namespace started_world

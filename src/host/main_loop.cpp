@@ -8,10 +8,9 @@
 #include "host/signals.h"
 #include "host/terminal.h"
 #include "host/window.h"
-#include "render/framebuffer.h"
-#include "render/terminal_frame.h"
+#include "render/picture_record.h"
 #include "rules/update.h"
-#include "world/state.h"
+#include "world/scenes.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -22,19 +21,20 @@
 // 1 Mbit/s a frame takes about a quarter of a second to go out.
 constexpr int64_t FINISH_MS = 500;
 
-// The picture of the current scene, drawn and queued only when the terminal
-// has taken the one before.
+// The picture of the current scene, queued only when the terminal has taken
+// the one before; a picture that has not changed is not drawn again, its
+// frame goes out again as it was.
 static void showPicture() {
     if (!frameTaken() || !sceneSlot(STATE.currentScene)) return;
-    drawScene();
-    queueFrame(encodeFrame());
+    queueFrame(pictureFrame());
 }
 
 // One frame: input, update, picture, sending it for what is left of the
-// budget, then asleep until the budget's end, whatever signals come. While the window is too small
-// for the picture the game is paused: the keyboard is read (q still quits),
-// but nothing moves and nothing is drawn, and a click the player could not
-// aim is dropped. Returns the frame's start, the next frame's previous start.
+// budget, then asleep until the budget's end, whatever signals come. While
+// the window is too small for the picture the game is paused: the keyboard is
+// read (q still quits), but nothing moves and nothing is drawn, and a click
+// the player could not aim is dropped. Returns the frame's start, the next
+// frame's previous start.
 static int64_t runFrame(int64_t previousStart) {
     int64_t start = now_ms();
     float dt = frameDt(previousStart, start);

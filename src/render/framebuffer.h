@@ -17,6 +17,23 @@ inline int32_t fbUsedHeight() {
     return std::clamp(STATE.fbHeight, 0, SCREEN_HEIGHT);
 }
 
+// A world or screen position as a pixel, truncated toward zero. Positions
+// beyond what an int holds stay at its ends instead of overflowing, and a
+// position that is not a number is drawn nowhere.
+int32_t toPixel(float v);
+// Where drawScene puts an actor's top-left corner: its position less the
+// camera's, as a pixel.
+inline int32_t actorPixelX(const Actor& actor) {
+    return toPixel(actor.x - STATE.camX);
+}
+inline int32_t actorPixelY(const Actor& actor) {
+    return toPixel(actor.y - STATE.camY);
+}
+// The scale drawScene draws a text at: its own, or the default for none.
+inline int32_t textScale(const TextItem& item) {
+    return item.scale > 0 ? item.scale : DEFAULT_TEXT_SCALE;
+}
+
 // One pixel, alpha-blended over what is there, dropped outside the screen.
 void plotPixel(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t a);
 // Fills the picture with the background colour.

@@ -29,7 +29,9 @@ constexpr std::string_view ROW_END = "\x1b[0m\n";
 // the one-colour cell "\e[48;5;Nm " and the two pieces of a two-colour cell,
 // "\e[38;5;Nm" (its upper half) and "\e[48;5;Nm" with U+2580 (its lower half).
 // A piece is copied as the 16 bytes of its slot, and the frame goes on behind
-// its real length.
+// its real length: a copy of its own length takes 17 % more instructions to
+// encode the level's frame (251 000 for 214 000) and twice the time (40 us for
+// 22 us in zephyr_bench).
 struct Piece {
     char bytes[16];
     uint8_t length;
@@ -70,7 +72,8 @@ static_assert(FRAME_BYTES_MAX ==
 
 // Room for the longest frame, and for the slot that the last piece's copy
 // writes beyond its own bytes.
-char FRAME[FRAME_BYTES_MAX + PIECE_SLOT];
+static_assert(FRAME_BUFFER_BYTES >= FRAME_BYTES_MAX + PIECE_SLOT);
+char FRAME[FRAME_BUFFER_BYTES];
 
 char* put(char* out, std::string_view bytes) {
     std::memcpy(out, bytes.data(), bytes.size());
@@ -141,7 +144,9 @@ Average halfAverage(Picture picture, int32_t x, int32_t y) {
 }
 
 // The palette index of the colour looked up last. Neighbouring halves are
-// mostly of one colour, the background above all, so most look-ups repeat it.
+// mostly of one colour, the background above all, so most look-ups repeat it:
+// without it the level's frame takes 20 % more instructions to encode (258 000
+// for 214 000), and the longest frame, all of whose colours change, 6 % fewer.
 struct Palette {
     uint32_t rgb = UINT32_MAX; // no colour yet: a colour's key is below 2^24
     int32_t index = BLACK;
@@ -155,22 +160,31 @@ struct Palette {
 
 // Whether the whole cell at (x, y) lies inside the picture and all its 4 x 8
 // pixels are alike, as most cells of a picture are. Compares the cell a pixel
-// row at a time with a row of its first pixel, and stops at the first row
-// that differs.
+// row at a time, as two 8-byte words, with two of its first pixel, and stops
+// at the first row that differs. Without this test the level's frame takes
+// twice the instructions to encode (431 000 for 214 000); as words it takes 5 %
+// fewer than with a memcmp of each row (203 000).
 bool isOneColourCell(Picture picture, int32_t x, int32_t y) {
     if (x + CELL_WIDTH > picture.width || y + CELL_HEIGHT > picture.height) return false;
+    static_assert(CELL_WIDTH * 4 == 2 * sizeof(uint64_t));
     const uint8_t* row = &FB[(x + y * picture.width) * 4];
-    uint8_t firstPixelRow[CELL_WIDTH * 4];
-    for (int32_t column = 0; column < CELL_WIDTH; column++)
-        std::memcpy(firstPixelRow + column * 4, row, 4);
-    for (int32_t i = 0; i < CELL_HEIGHT; i++, row += picture.width * 4)
-        if (std::memcmp(row, firstPixelRow, sizeof firstPixelRow) != 0) return false;
+    uint32_t first;
+    std::memcpy(&first, row, sizeof first);
+    const uint64_t twoFirst = uint64_t(first) << 32 | first;
+    for (int32_t i = 0; i < CELL_HEIGHT; i++, row += picture.width * 4) {
+        uint64_t left, right;
+        std::memcpy(&left, row, sizeof left);
+        std::memcpy(&right, row + sizeof left, sizeof right);
+        if (left != twoFirst || right != twoFirst) return false;
+    }
     return true;
 }
 
 // Whether the 80 cells from pixel row y are all of one colour, as most rows of
 // a picture are: the band's first pixel row has every pixel like its right
-// neighbour, and every other pixel row is like the first.
+// neighbour, and every other pixel row is like the first. Without this test
+// the level's frame takes 34 % more instructions to encode (287 000 for
+// 214 000), the menu's 81 % more; the longest frame 3 % fewer.
 bool isOneColourRow(Picture picture, int32_t y) {
     if (picture.width != GRID_COLUMNS * CELL_WIDTH || y + CELL_HEIGHT > picture.height)
         return false;
@@ -217,10 +231,10 @@ int32_t to256(int32_t r, int32_t g, int32_t b) {
     return std::min(232 + average / 10, 255);
 }
 
-std::string_view encodeFrame() {
+std::string_view encodeFrameInto(char (&frame)[FRAME_BUFFER_BYTES]) {
     const Picture picture = {fbUsedWidth(), fbUsedHeight()};
     Palette palette;
-    char* out = put(FRAME, CURSOR_HOME);
+    char* out = put(frame, CURSOR_HOME);
     for (int32_t row = 0; row < GRID_ROWS; row++) {
         int32_t y = row * CELL_HEIGHT;
         if (isOneColourRow(picture, y)) {
@@ -235,7 +249,11 @@ std::string_view encodeFrame() {
         }
         out = put(out, ROW_END);
     }
-    return {FRAME, size_t(out - FRAME)};
+    return {frame, size_t(out - frame)};
+}
+
+std::string_view encodeFrame() {
+    return encodeFrameInto(FRAME);
 }
 
 // Anything still waiting in the stream goes out first, so that with a stream

@@ -33,37 +33,39 @@ bool isLoneName(const char* text) {
     return isNameStart(*text) && text[nameRunLength(text)] == '\0';
 }
 
+// 2^31: the first float too large for an int32_t.
+constexpr float INT32_END = 2147483648.0f;
+
 // How many whole numbers "to random lo hi" draws from: (hi - lo) + 1, at
 // least 1, also when the float is not a number or too large for an int.
 int32_t randomCount(float lo, float hi) {
     float count = (hi - lo) + 1;
-    if (!(count >= 1) || count >= 2147483648.0f) return 1;
+    if (!(count >= 1) || count >= INT32_END) return 1;
     return int32_t(count);
 }
 
 // "set variable n to random lo hi", "set variable n to <name>",
 // "set variable n to <expression>".
 void setVariable(const char* rest, int32_t scene, Actor*) {
-    char name[64];
-    if (std::sscanf(rest, "%63s", name) != 1) return;
-    if (const char* random = std::strstr(rest, " to random ")) {
+    char name[NAME_SIZE];
+    if (std::sscanf(rest, wordFormat("%63s"), name) != 1) return;
+    if (const char* range = splitAt(rest, " to random ").behind) {
         float lo, hi;
-        if (std::sscanf(random + 11, "%f %f", &lo, &hi) != 2) return;
+        if (std::sscanf(range, "%f %f", &lo, &hi) != 2) return;
         setVar(name, scene, lo + float(std::rand() % randomCount(lo, hi)));
         return;
     }
-    const char* to = std::strstr(rest, " to ");
-    if (!to) return;
-    const char* value = to + 4;
+    const char* value = splitAt(rest, " to ").behind;
+    if (!value) return;
     while (*value == ' ' || *value == '\t') value++;
     setVar(name, scene, isLoneName(value) ? getVar(value, scene) : evalExprC(value, scene));
 }
 
 // "start timer t 500": t runs for 500 ms.
 void startTimerCommand(const char* rest, int32_t scene, Actor*) {
-    char name[64];
+    char name[NAME_SIZE];
     float durationMs;
-    if (std::sscanf(rest, "%63s %f", name, &durationMs) != 2) return;
+    if (std::sscanf(rest, wordFormat("%63s %f"), name, &durationMs) != 2) return;
     startTimer(name, scene, durationMs);
 }
 
@@ -134,15 +136,15 @@ TextItem* findOrAddText(const char* name) {
 // "show text Name at x y scale message": places (or moves) the item and gives
 // it the message with its $names filled in.
 void showText(const char* rest, int32_t scene, Actor*) {
-    const char* at = std::strstr(rest, " at ");
-    if (!at) return;
+    Split at = splitAt(rest, " at ");
+    if (!at.behind) return;
     float x, y;
     int32_t scale, consumed = -1;
-    if (std::sscanf(at + 4, "%f %f %d %n", &x, &y, &scale, &consumed) != 3) return;
+    if (std::sscanf(at.behind, "%f %f %d %n", &x, &y, &scale, &consumed) != 3) return;
     char name[sizeof(TextItem::name)];
-    copyCut(name, sizeof name, rest, size_t(at - rest));
+    copyCut(name, sizeof name, rest, at.before);
     char text[sizeof(TextItem::text)];
-    substText(text, sizeof text, at + 4 + consumed, scene);
+    substText(text, sizeof text, at.behind + consumed, scene);
     TextItem* item = findOrAddText(name);
     if (!item) return;
     item->x = x;
@@ -153,12 +155,12 @@ void showText(const char* rest, int32_t scene, Actor*) {
 
 // "set text Name to message": only the message changes.
 void setText(const char* rest, int32_t scene, Actor*) {
-    const char* to = std::strstr(rest, " to ");
-    if (!to) return;
+    Split to = splitAt(rest, " to ");
+    if (!to.behind) return;
     char name[sizeof(TextItem::name)];
-    copyCut(name, sizeof name, rest, size_t(to - rest));
+    copyCut(name, sizeof name, rest, to.before);
     char text[sizeof(TextItem::text)];
-    substText(text, sizeof text, to + 4, scene);
+    substText(text, sizeof text, to.behind, scene);
     TextItem* item = findOrAddText(name);
     if (item) std::strcpy(item->text, text);
 }

@@ -45,12 +45,12 @@ Actor* firstActive(const char* name, int32_t scene) {
 
 // The one actor whose position a command reads: "self" (any case) is the
 // context actor, anything else the first active actor of that template.
-Actor* source(const char* word, int32_t scene, Actor* self) {
+Actor* sourceActor(const char* word, int32_t scene, Actor* self) {
     return isSelf(word, self) ? self : firstActive(word, scene);
 }
 
 // The scene's template of that name: what "create actor" can create there.
-const Template* creatable(const char* name, int32_t scene) {
+const Template* creatableTemplate(const char* name, int32_t scene) {
     const SceneContent* content = sceneContent(scene);
     for (int32_t i = 0; content && i < content->templateCount; i++)
         if (std::strcmp(content->templates[i].name, name) == 0) return &content->templates[i];
@@ -83,7 +83,7 @@ int32_t imageIndex(const char* name) {
 
 // The default position of the scene's template of that name.
 bool defaultPosition(const char* name, int32_t scene, float& x, float& y) {
-    const Template* tmpl = creatable(name, scene);
+    const Template* tmpl = creatableTemplate(name, scene);
     if (!tmpl) return false;
     x = tmpl->x, y = tmpl->y;
     return true;
@@ -92,7 +92,7 @@ bool defaultPosition(const char* name, int32_t scene, float& x, float& y) {
 // The position a place word names: that of an actor found by the source
 // lookup, else the default of the scene's template of that name.
 bool positionOf(const char* place, int32_t scene, Actor* self, float& x, float& y) {
-    const Actor* from = source(place, scene, self);
+    const Actor* from = sourceActor(place, scene, self);
     if (!from) return defaultPosition(place, scene, x, y);
     x = from->x, y = from->y;
     return true;
@@ -102,29 +102,29 @@ bool positionOf(const char* place, int32_t scene, Actor* self, float& x, float& 
 // the first of the three forms that reads: "T at W", "T x y" or "T" alone
 // (the template's default). False when there is no position.
 bool placement(const char* rest, int32_t scene, Actor* self, char* name, float& x, float& y) {
-    char place[64];
+    char place[NAME_SIZE];
     float px, py;
-    if (std::sscanf(rest, "%63s at %63s", name, place) == 2)
+    if (std::sscanf(rest, wordFormat("%63s at %63s"), name, place) == 2)
         return positionOf(place, scene, self, x, y);
-    if (std::sscanf(rest, "%63s %f %f", name, &px, &py) == 3) {
+    if (std::sscanf(rest, wordFormat("%63s %f %f"), name, &px, &py) == 3) {
         x = px, y = py;
         return true;
     }
-    return std::sscanf(rest, "%63s", name) == 1 && defaultPosition(name, scene, x, y);
+    return std::sscanf(rest, wordFormat("%63s"), name) == 1 && defaultPosition(name, scene, x, y);
 }
 
 } // namespace
 
 // "move actor T by dx dy", "move actor T to x y", "move actor T to actor S".
 void moveActor(const char* rest, int32_t scene, Actor* self) {
-    char word[64], from[64];
+    char word[NAME_SIZE], from[NAME_SIZE];
     float a = 0, b = 0;
-    if (std::sscanf(rest, "%63s by %f %f", word, &a, &b) == 3)
+    if (std::sscanf(rest, wordFormat("%63s by %f %f"), word, &a, &b) == 3)
         forEachTarget(word, scene, self, [&](Actor& t) { t.x += a, t.y += b; });
-    if (std::sscanf(rest, "%63s to %f %f", word, &a, &b) == 3)
+    if (std::sscanf(rest, wordFormat("%63s to %f %f"), word, &a, &b) == 3)
         forEachTarget(word, scene, self, [&](Actor& t) { t.x = a, t.y = b; });
-    if (std::sscanf(rest, "%63s to actor %63s", word, from) == 2) {
-        const Actor* src = source(from, scene, self);
+    if (std::sscanf(rest, wordFormat("%63s to actor %63s"), word, from) == 2) {
+        const Actor* src = sourceActor(from, scene, self);
         if (!src) return;
         float x = src->x, y = src->y;
         forEachTarget(word, scene, self, [&](Actor& t) { t.x = x, t.y = y; });
@@ -134,36 +134,36 @@ void moveActor(const char* rest, int32_t scene, Actor* self) {
 // "rotate actor T to mouse", "... to <degrees>", "... to actor S",
 // "... by <degrees>": the first form that reads decides.
 void rotateActor(const char* rest, int32_t scene, Actor* self) {
-    char word[64], from[64];
+    char word[NAME_SIZE], from[NAME_SIZE];
     float a = 0;
     int32_t n = -1;
-    if (std::sscanf(rest, "%63s to mouse%n", word, &n) == 1 && endsAt(rest, n)) {
+    if (std::sscanf(rest, wordFormat("%63s to mouse%n"), word, &n) == 1 && endsAt(rest, n)) {
         float px = STATE.camX + float(STATE.pointerX), py = STATE.camY + float(STATE.pointerY);
         forEachTarget(word, scene, self, [&](Actor& t) { t.angle = angleToward(t, px, py); });
         return;
     }
     n = -1;
-    if (std::sscanf(rest, "%63s to %f%n", word, &a, &n) == 2 && endsAt(rest, n)) {
+    if (std::sscanf(rest, wordFormat("%63s to %f%n"), word, &a, &n) == 2 && endsAt(rest, n)) {
         forEachTarget(word, scene, self, [&](Actor& t) { t.angle = a * DEGREES; });
         return;
     }
-    if (std::sscanf(rest, "%63s to actor %63s", word, from) == 2) {
-        const Actor* src = source(from, scene, self);
+    if (std::sscanf(rest, wordFormat("%63s to actor %63s"), word, from) == 2) {
+        const Actor* src = sourceActor(from, scene, self);
         if (!src) return;
         float px = src->x, py = src->y;
         forEachTarget(word, scene, self, [&](Actor& t) { t.angle = angleToward(t, px, py); });
         return;
     }
     n = -1;
-    if (std::sscanf(rest, "%63s by %f%n", word, &a, &n) == 2 && endsAt(rest, n))
+    if (std::sscanf(rest, wordFormat("%63s by %f%n"), word, &a, &n) == 2 && endsAt(rest, n))
         forEachTarget(word, scene, self, [&](Actor& t) { t.angle += a * DEGREES; });
 }
 
 // "step actor T d": d pixels along each target's heading.
 void stepActor(const char* rest, int32_t scene, Actor* self) {
-    char word[64];
+    char word[NAME_SIZE];
     float d;
-    if (std::sscanf(rest, "%63s %f", word, &d) != 2) return;
+    if (std::sscanf(rest, wordFormat("%63s %f"), word, &d) != 2) return;
     forEachTarget(word, scene, self, [&](Actor& t) {
         t.x = t.x + cosf(t.angle) * d;
         t.y = t.y + sinf(t.angle) * d;
@@ -184,10 +184,10 @@ void followActor(const char* rest, int32_t scene, Actor* self) {
 // actor of the scene's template T and runs its "actor created" rules. A full
 // actor table creates nothing.
 void createActor(const char* rest, int32_t scene, Actor* self) {
-    char name[64];
+    char name[NAME_SIZE];
     float x = 0, y = 0;
     if (!placement(rest, scene, self, name, x, y)) return;
-    const Template* tmpl = creatable(name, scene);
+    const Template* tmpl = creatableTemplate(name, scene);
     Actor* actor = tmpl ? placeActor(scene, *tmpl, x, y) : nullptr;
     if (actor) fireActorEvent(actor, EVENT_ACTOR_CREATED);
 }
@@ -217,9 +217,9 @@ void setActorHidden(const char* rest, int32_t scene, Actor*) {
 // "set actor sprite T image": by the image's exact name; an unknown name
 // changes nothing.
 void setActorSprite(const char* rest, int32_t scene, Actor*) {
-    char name[64], image[64];
+    char name[NAME_SIZE], image[NAME_SIZE];
     SceneState* slot = sceneSlot(scene);
-    if (!slot || std::sscanf(rest, "%63s %63s", name, image) != 2) return;
+    if (!slot || std::sscanf(rest, wordFormat("%63s %63s"), name, image) != 2) return;
     int32_t index = imageIndex(image);
     if (index < 0) return;
     for (int32_t i = 0; i < slot->actorCount; i++)

@@ -56,19 +56,19 @@ bool compare(const char* op, float v, float n) {
 
 // "variable enemiesLeft == 0": the variable on the left, a number on the right.
 bool variableCompares(const char* rest, const Dispatch&) {
-    char name[64], op[8];
+    char name[NAME_SIZE], op[OPERATOR_SIZE];
     float number;
-    if (std::sscanf(rest, "%63s %7s %f", name, op, &number) != 3) return false;
+    if (std::sscanf(rest, wordFormat("%63s %7s %f"), name, op, &number) != 3) return false;
     return compare(op, getVar(name, STATE.currentScene), number);
 }
 
 // "timer t fires": the named timer of the current scene ran out this frame.
 bool timerFires(const char* rest, const Dispatch&) {
-    const char* fires = std::strstr(rest, " fires");
+    Split fires = splitAt(rest, " fires");
     const SceneState* scene = sceneSlot(STATE.currentScene);
-    if (!fires || !scene) return false;
-    char name[64];
-    copyCut(name, sizeof name, rest, size_t(fires - rest));
+    if (!fires.behind || !scene) return false;
+    char name[NAME_SIZE];
+    copyCut(name, sizeof name, rest, fires.before);
     for (int32_t i = 0; i < scene->timerCount; i++)
         if (std::strcmp(scene->timers[i].name, name) == 0) return scene->timers[i].fired != 0;
     return false;

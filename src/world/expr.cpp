@@ -11,9 +11,6 @@ int32_t ESI = 0;
 
 namespace {
 
-// A variable name fills at most a 64-byte field, NUL included.
-constexpr int32_t NAME_FIELD = 64;
-
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -23,8 +20,8 @@ bool isDigit(char c) {
 // The value of the variable named by the `length` bytes at `at`. A run too
 // long for a name field names no variable and reads as 0.
 float nameValue(const char* at, int32_t length, int32_t scene) {
-    if (length >= NAME_FIELD) return 0.0f;
-    char name[NAME_FIELD];
+    if (length >= NAME_SIZE) return 0.0f;
+    char name[NAME_SIZE];
     for (int32_t i = 0; i < length; i++) name[i] = at[i];
     name[length] = '\0';
     return getVar(name, scene);

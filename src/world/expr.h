@@ -24,5 +24,8 @@ float eParseFactor();
 // Copies text into out (size bytes, always NUL-terminated), replacing each
 // "$name" with the variable's value formatted with "%g".
 void substText(char* out, int32_t size, const char* text, int32_t scene);
-// 0 when a and b are equal ignoring the case of A-Z, otherwise -1 or 1.
+// A case-blind comparison, not a yes-or-no test: it orders a and b as
+// strcmp does, with A-Z read as a-z and bytes as signed 8-bit values, and
+// returns 0 when they are equal that way, -1 when a comes first, 1 when b
+// does. "Equal ignoring case" is ciEq(a, b) == 0.
 int32_t ciEq(const char* a, const char* b);

@@ -3,6 +3,7 @@
 #include "content/images.h"
 #include "content/zephyr_outpost_pack.h"
 
+#include <cstdlib>
 #include <cstring>
 
 // Empties the actor table and refills it with the scene's initial actors in
@@ -74,4 +75,14 @@ int32_t sceneIndexByName(const char* name) {
     for (int32_t i = 0; i < SCENE_COUNT; i++)
         if (std::strcmp(name, SCENES[i].name) == 0) return i;
     return -1;
+}
+
+void startWorld(unsigned seed) {
+    std::memset(static_cast<void*>(&STATE), 0, sizeof STATE);
+    for (int32_t scene = 0; scene < MAX_SCENES; scene++) clearPairs(scene);
+    initState();
+    std::srand(seed);
+    for (int32_t scene = 0; scene < SCENE_COUNT; scene++) initScene(scene);
+    STATE.currentScene = SCENE_MENU;
+    buildScene(STATE.currentScene);
 }

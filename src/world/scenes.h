@@ -1,7 +1,13 @@
-// Scene reset and build: filling a scene's runtime slot from the content.
+// Scene reset and build: filling a scene's runtime slot from the content,
+// and the start of the whole world from there.
 #pragma once
 
 #include "world/state.h"
+
+// The world as the game starts it, from whatever earlier play left: every
+// byte of STATE zero and no pair anywhere, the start values, the random
+// generator seeded, scenes 0 to 3 reset, the menu current and built.
+void startWorld(unsigned seed);
 
 // Resets scene 0..3 to its start: initial actors, initial variables, no
 // timers, no collision pairs, not started. Other indices change nothing.

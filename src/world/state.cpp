@@ -1,10 +1,6 @@
 #include "world/state.h"
 
-#include "content/zephyr_outpost_pack.h"
-#include "world/scenes.h"
-
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -39,16 +35,6 @@ void initState() {
     std::memset(STATE.keys, 0, sizeof STATE.keys);
     std::memset(STATE.built, 0, sizeof STATE.built);
     STATE.currentScene = -1;
-}
-
-void startWorld(unsigned seed) {
-    std::memset(static_cast<void*>(&STATE), 0, sizeof STATE);
-    for (int32_t scene = 0; scene < MAX_SCENES; scene++) clearPairs(scene);
-    initState();
-    std::srand(seed);
-    for (int32_t scene = 0; scene < SCENE_COUNT; scene++) initScene(scene);
-    STATE.currentScene = SCENE_MENU;
-    buildScene(STATE.currentScene);
 }
 
 void clearPairs(int32_t scene) {

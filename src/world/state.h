@@ -40,6 +40,11 @@ struct Timer {
     uint8_t fired;
 };
 
+// A name of a variable or a timer, and every word that a phrase names an
+// actor, a template, a timer or an image by: at most 63 bytes and its NUL.
+constexpr int32_t NAME_SIZE = 64;
+static_assert(sizeof(Variable::name) == NAME_SIZE && sizeof(Timer::name) == NAME_SIZE);
+
 struct TextItem {
     char name[32];
     float x, y;
@@ -100,15 +105,13 @@ inline SceneState* sceneSlot(int32_t scene) {
 // down, no scene built and none current.
 void initState();
 
-// The world as the game starts it, from whatever earlier play left: every
-// byte of STATE zero and no pair anywhere, the start values, the random
-// generator seeded, scenes 0 to 3 reset, the menu current and built.
-void startWorld(unsigned seed);
-
 // ---- Collision pairs ---------------------------------------------------------
 // A scene's pairs are written only through clearPairs and addPair, which keep
 // beside them which pairs each actor slot is in, so that a rule asks about
-// one actor without searching all the pairs.
+// one actor without searching all the pairs. In zephyr_bench's full actor
+// table, where 248 bullets each ask five times of 1024 pairs, a search of
+// all the pairs makes the update about seven times as long and the whole
+// frame about three times.
 
 // Empties the scene's pairs (0..MAX_SCENES-1; other indices are ignored).
 void clearPairs(int32_t scene);

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-// A name that does not fit a 64-byte field names no variable and no timer.
+// A name that does not fit a name field names no variable and no timer.
 static bool fitsName(const char* name) {
-    return std::strlen(name) < sizeof(Variable::name);
+    return std::strlen(name) < size_t(NAME_SIZE);
 }
 
 static Variable* findVar(Variable* vars, int32_t count, const char* name) {

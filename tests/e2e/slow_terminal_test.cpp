@@ -11,6 +11,7 @@
 #include "host/terminal_codes.h"
 #include "rules/actions.h"
 #include "rules/update.h"
+#include "world/scenes.h"
 #include "world/state.h"
 
 #include <fcntl.h>

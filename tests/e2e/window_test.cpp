@@ -11,6 +11,7 @@
 #include "render/terminal_frame.h"
 #include "rules/update.h"
 #include "size_message.h"
+#include "world/scenes.h"
 #include "world/state.h"
 
 #include <signal.h>

@@ -7,6 +7,7 @@
 #include <climits>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -125,6 +126,69 @@ TEST_F(Drawing, BlitImageClipsAtEveryEdgeWithoutWrapping) {
                 ASSERT_EQ(pixelAt(x, y), expected) << "pixel " << x << "," << y;
             }
     }
+}
+
+// ---- blitImage against plotPixel, pixel by pixel ----------------------------
+
+namespace {
+
+// A framebuffer of many colours, so that a pixel written where it should not
+// be, or left out, shows whatever the image holds there.
+void paintPattern() {
+    static uint8_t pattern[sizeof FB];
+    static bool made = false;
+    for (size_t i = 0; !made && i < sizeof FB; i++) pattern[i] = uint8_t(i * 7 + i / 997);
+    made = true;
+    std::memcpy(FB, pattern, sizeof FB);
+}
+
+// The image drawn as the plain rule says: every one of its pixels through
+// plotPixel, which drops those off the picture. A pixel beyond what an int
+// holds is off the picture too.
+void blitByPlotting(int index, int left, int top) {
+    const ImageDef& image = IMAGES[index];
+    for (int64_t i = 0; i < image.height; i++)
+        for (int64_t j = 0; j < image.width; j++) {
+            const uint8_t* p = &image.pixels[(i * image.width + j) * 4];
+            if (left + j <= INT_MAX && top + i <= INT_MAX)
+                plotPixel(int(left + j), int(top + i), p[0], p[1], p[2], p[3]);
+        }
+}
+
+// Offsets along one side of a picture `length` long for an image `size`
+// long: wholly off before it, cut by its first edge, just inside, in the
+// middle, just inside its last edge, cut by it, wholly off after it.
+std::vector<int> placesAlong(int length, int size) {
+    return {-size,         -size + 1,         -size / 2,  0,      1,          length / 2,
+            length - size, length - size + 1, length - 1, length, length + 3, INT_MIN,
+            INT_MAX};
+}
+
+} // namespace
+
+TEST_F(PictureTest, BlitImageDrawsWhatPlottingEachPixelDraws) {
+    // The full picture, and pictures smaller than every image in one or both
+    // directions, so that an image sticks out of both edges at once.
+    const std::pair<int, int> sizes[] = {
+        {SCREEN_WIDTH, SCREEN_HEIGHT}, {10, 7}, {1, 1}, {SCREEN_WIDTH, 9}, {13, SCREEN_HEIGHT}};
+    for (auto [width, height] : sizes)
+        for (int index = 0; index < IMAGE_COUNT; index++) {
+            STATE.fbWidth = width;
+            STATE.fbHeight = height;
+            const ImageDef& image = IMAGES[index];
+            for (int left : placesAlong(width, image.width))
+                for (int top : placesAlong(height, image.height)) {
+                    static uint8_t expected[sizeof FB];
+                    paintPattern();
+                    blitByPlotting(index, left, top);
+                    std::memcpy(expected, FB, sizeof FB);
+                    paintPattern();
+                    blitImage(index, left, top);
+                    ASSERT_TRUE(std::memcmp(FB, expected, sizeof FB) == 0)
+                        << "image " << index << " at " << left << "," << top << " in a picture of "
+                        << width << " x " << height;
+                }
+        }
 }
 
 TEST_F(Drawing, BlitImageLeavesTheBackgroundBehindTransparentPixels) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -96,6 +97,30 @@ inline std::string frameOf(const Grid& grid) {
         frame += "\x1b[0m\n";
     }
     return frame;
+}
+
+// ---- A scene to draw ----------------------------------------------------------
+// An actor in the current scene's next slot.
+inline Actor& addActor(int sprite, float x, float y, uint8_t active = 1) {
+    SceneState& scene = STATE.scenes[STATE.currentScene];
+    Actor& actor = scene.actors[scene.actorCount++];
+    actor = {};
+    actor.sprite = sprite;
+    actor.x = x;
+    actor.y = y;
+    actor.active = active;
+    return actor;
+}
+
+// A text at the end of the on-screen list.
+inline void addText(const char* text, float x, float y, int32_t scale) {
+    TextItem& item = STATE.texts[STATE.textCount++];
+    item = {};
+    std::snprintf(item.name, sizeof item.name, "T%d", STATE.textCount);
+    std::snprintf(item.text, sizeof item.text, "%s", text);
+    item.x = x;
+    item.y = y;
+    item.scale = scale;
 }
 
 class PictureTest : public ::testing::Test {

@@ -25,27 +25,6 @@ class Rendering : public PictureTest {
         STATE.pointerY = 239;
     }
 
-    static Actor& addActor(int sprite, float x, float y, uint8_t active = 1) {
-        SceneState& scene = STATE.scenes[STATE.currentScene];
-        Actor& actor = scene.actors[scene.actorCount++];
-        actor = {};
-        actor.sprite = sprite;
-        actor.x = x;
-        actor.y = y;
-        actor.active = active;
-        return actor;
-    }
-
-    static void addText(const char* text, float x, float y, int32_t scale) {
-        TextItem& item = STATE.texts[STATE.textCount++];
-        item = {};
-        std::snprintf(item.name, sizeof item.name, "T%d", STATE.textCount);
-        std::snprintf(item.text, sizeof item.text, "%s", text);
-        item.x = x;
-        item.y = y;
-        item.scale = scale;
-    }
-
     // Draws the scene; the frame it prints is caught and returned.
     static std::string renderCaught() {
         testing::internal::CaptureStdout();

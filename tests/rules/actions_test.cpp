@@ -205,16 +205,6 @@ class SceneCommands : public LevelInPlay {
     }
 };
 
-TEST_F(SceneCommands, ChangeSceneRebuildsButKeepsVariablesTimersStartAndTexts) {
-    execActionText("change scene Level", nullptr);
-    EXPECT_EQ(STATE.currentScene, LEVEL);
-    EXPECT_TRUE(levelLooksBuilt());
-    EXPECT_EQ(getVar("enemiesLeft", LEVEL), 3.0f);
-    EXPECT_EQ(scene(LEVEL).timerCount, 1);
-    EXPECT_EQ(scene(LEVEL).started, 1);
-    EXPECT_EQ(STATE.textCount, 2);
-}
-
 TEST_F(SceneCommands, GoToSceneBuildsOnlyOnTheFirstVisitAndEmptiesTheTexts) {
     execActionText("go to scene Win", nullptr);
     EXPECT_EQ(STATE.currentScene, WIN);
@@ -228,26 +218,44 @@ TEST_F(SceneCommands, GoToSceneBuildsOnlyOnTheFirstVisitAndEmptiesTheTexts) {
     EXPECT_EQ(scene(LEVEL).started, 1);
 }
 
-TEST_F(SceneCommands, RestartSceneResetsTheCurrentSceneWhateverFollows) {
-    execActionText("restart scene please", nullptr);
-    EXPECT_EQ(STATE.currentScene, LEVEL);
-    EXPECT_TRUE(levelLooksBuilt());
-    EXPECT_EQ(getVar("enemiesLeft", LEVEL), 5.0f);
-    EXPECT_EQ(scene(LEVEL).timerCount, 0);
-    EXPECT_EQ(scene(LEVEL).started, 0);
-    EXPECT_EQ(STATE.textCount, 2);
+// The commands that rebuild the level in play (enemiesLeft 3, a timer
+// running, started, two texts on screen): what each keeps of the rest.
+struct RebuildCase {
+    const char* phrase;
+    int32_t from; // the current scene when the command runs
+    float enemiesLeft;
+    int32_t timers;
+    uint8_t started;
+    int32_t texts;
+};
+
+void PrintTo(const RebuildCase& c, std::ostream* os) {
+    *os << '"' << c.phrase << '"';
 }
 
-TEST_F(SceneCommands, ResetSceneResetsBuildsEntersAndEmptiesTheTexts) {
-    STATE.currentScene = WIN;
-    execActionText("reset scene Level", nullptr);
+class Rebuild : public SceneCommands, public ::testing::WithParamInterface<RebuildCase> {};
+
+TEST_P(Rebuild, BuildsTheLevelAndKeepsOrResetsTheRest) {
+    const RebuildCase& c = GetParam();
+    STATE.currentScene = c.from;
+    execActionText(c.phrase, nullptr);
     EXPECT_EQ(STATE.currentScene, LEVEL);
     EXPECT_TRUE(levelLooksBuilt());
-    EXPECT_EQ(getVar("enemiesLeft", LEVEL), 5.0f);
-    EXPECT_EQ(scene(LEVEL).timerCount, 0);
-    EXPECT_EQ(scene(LEVEL).started, 0);
-    EXPECT_EQ(STATE.textCount, 0);
+    EXPECT_EQ(getVar("enemiesLeft", LEVEL), c.enemiesLeft);
+    EXPECT_EQ(scene(LEVEL).timerCount, c.timers);
+    EXPECT_EQ(scene(LEVEL).started, c.started);
+    EXPECT_EQ(STATE.textCount, c.texts);
 }
+
+INSTANTIATE_TEST_SUITE_P(SceneCommands, Rebuild,
+                         ::testing::Values(
+                             // keeps the variables, the timers, the started flag and the texts
+                             RebuildCase{"change scene Level", LEVEL, 3, 1, 1, 2},
+                             // whatever follows, it resets and builds the current scene
+                             RebuildCase{"restart scene please", LEVEL, 5, 0, 0, 2},
+                             // resets, builds and enters the scene, and empties the texts
+                             RebuildCase{"reset scene Level", WIN, 5, 0, 0, 0}),
+                         CaseName());
 
 // ---- remove self ------------------------------------------------------------
 

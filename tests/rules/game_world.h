@@ -1,12 +1,8 @@
-// Shared set-up for the rule engine's tests: the game as main starts it, one
-// frame of play, and small look-ups into the state.
+// Shared set-up for the rule engine's tests: the started world, one frame of
+// play with input, and small look-ups into the state.
 #pragma once
 
-#include "content/zephyr_outpost_pack.h"
-#include "rules/events.h"
-#include "rules/update.h"
-#include "world/scenes.h"
-#include "world/state.h"
+#include "started_world.h"
 
 #include <gtest/gtest.h>
 
@@ -25,20 +21,10 @@ struct Input {
     bool click = false;
 };
 
-// The start-up of main, from whatever the test before left: start values,
-// the four scenes reset, the menu current and built.
-inline void startGame() {
-    startWorld(1);
-    EVENT_DEPTH = 0;
-}
+using started_world::enterLevel;
+using started_world::startGame;
 
-// Makes the Level current, built, but not yet started.
-inline void enterLevel() {
-    STATE.currentScene = LEVEL;
-    buildScene(LEVEL);
-}
-
-// One frame the way the loop runs it: the keys of the frame, then the update.
+// One frame of the loop's 33 ms budget: the keys of the frame, then the update.
 inline void frame(Input input = {}) {
     std::memset(STATE.keys, 0, sizeof STATE.keys);
     for (const char* k = input.keys; *k; k++) STATE.keys[keyFlagIndex(uint8_t(*k))] = 1;
@@ -79,17 +65,6 @@ inline std::string textOf(const char* name) {
 inline void pointAt(float x, float y) {
     STATE.pointerX = int32_t(x - STATE.camX);
     STATE.pointerY = int32_t(y - STATE.camY);
-}
-
-// A copy of the whole state, to show that something changed nothing.
-inline const State& snapshot() {
-    static State copy;
-    copy = STATE;
-    return copy;
-}
-
-inline bool unchangedSince(const State& before) {
-    return std::memcmp(&before, &STATE, sizeof(State)) == 0;
 }
 
 } // namespace game

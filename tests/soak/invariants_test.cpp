@@ -15,7 +15,8 @@ using started_world::LEVEL;
 TEST(Invariants, HoldForTheGameAsItStartsAndPlays) {
     started_world::startGame();
     EXPECT_EQ(invariants::brokenInvariant(), "");
-    started_world::enterLevel(30);
+    started_world::enterLevel();
+    started_world::playFrames(30);
     EXPECT_EQ(invariants::brokenInvariant(), "");
 }
 
@@ -93,6 +94,7 @@ class Invariants : public testing::TestWithParam<Breakage> {
     void SetUp() override {
         started_world::startGame();
         started_world::enterLevel();
+        started_world::playFrames(2);
     }
     void TearDown() override { EVENT_DEPTH = 0; }
 };

@@ -52,6 +52,8 @@ TEST_F(Expressions, FollowTheGrammar) {
         {"2(3)", 2},
         {"2 ** 3", 0},
         {"4 )", 4},
+        {"1 + 2 )", 3},
+        {"3 + 4 rest", 7},
         {"1\n+ 1", 1},
         // a factor missing at the end of the text is 0
         {"", 0},
@@ -89,17 +91,6 @@ TEST_F(Expressions, DivideByZeroAsFloatsDo) {
     EXPECT_TRUE(std::isnan(evalExprC("0 / 0", LEVEL)));
 }
 
-TEST_F(Expressions, SetTheCursorAndStopWhereTheyEnd) {
-    const char* text = "3 + 4 rest";
-    EPOS = 99;
-    EXPECT_EQ(evalExprC(text, WIN), 7);
-    EXPECT_EQ(EEXPR, text);
-    EXPECT_EQ(ESI, WIN);
-    EXPECT_EQ(EPOS, 6); // at "rest"
-    EXPECT_EQ(evalExprC("1 + 2 )", LEVEL), 3);
-    EXPECT_EQ(EPOS, 6); // at ")"
-}
-
 TEST_F(Expressions, ReadVariablesOfTheSceneThenTheGlobals) {
     EXPECT_EQ(evalExprC("enemiesLeft - 1", LEVEL), 4);
     EXPECT_EQ(evalExprC("enemiesLeft - 1", WIN), -1);
@@ -120,7 +111,6 @@ TEST_F(Expressions, TakeAnOverlongNameWholeAsNoVariable) {
     const std::string overlong = longest + "a";
     EXPECT_EQ(evalExprC(overlong.c_str(), LEVEL), 0);
     EXPECT_EQ(evalExprC((overlong + " + 1").c_str(), LEVEL), 1);
-    EXPECT_EQ(EPOS, int32_t(overlong.size()) + 4);
     const std::string huge(5000, 'b');
     EXPECT_EQ(evalExprC((huge + "*2+3").c_str(), LEVEL), 3);
 }

@@ -3,24 +3,12 @@
 #pragma once
 
 #include "content/zephyr_outpost_pack.h"
+#include "state_snapshot.h"
 #include "world/scenes.h"
 #include "world/state.h"
-
-#include <cstring>
 
 inline void freshWorld() {
     startWorld(1);
     STATE.built[SCENE_MENU] = 0;
     STATE.currentScene = -1;
-}
-
-// A byte copy of STATE, to show that an operation changed nothing.
-inline const State& snapshotState() {
-    static State copy;
-    std::memcpy(static_cast<void*>(&copy), &STATE, sizeof STATE);
-    return copy;
-}
-
-inline bool stateUnchangedSince(const State& copy) {
-    return std::memcmp(&copy, &STATE, sizeof STATE) == 0;
 }

@@ -165,9 +165,9 @@ TEST_F(Scenes, BuildOfTheWinSceneGivesNoActors) {
 }
 
 TEST_F(Scenes, ScenesWithoutContentAreEmpty) {
-    const State& before = snapshotState();
+    const State& before = snapshot();
     initScene(5);
-    EXPECT_TRUE(stateUnchangedSince(before));
+    EXPECT_TRUE(unchangedSince(before));
     buildScene(5);
     EXPECT_EQ(STATE.built[5], 1);
     EXPECT_EQ(STATE.scenes[5].actorCount, 0);
@@ -176,12 +176,12 @@ TEST_F(Scenes, ScenesWithoutContentAreEmpty) {
 }
 
 TEST_F(Scenes, IndicesOutOfRangeChangeNothing) {
-    const State& before = snapshotState();
+    const State& before = snapshot();
     for (int32_t scene : {-1, 16, 17, INT_MIN, INT_MAX}) {
         initScene(scene);
         buildScene(scene);
     }
-    EXPECT_TRUE(stateUnchangedSince(before));
+    EXPECT_TRUE(unchangedSince(before));
 }
 
 TEST(AttachSprite, SizesTheBoxFromTheImage) {

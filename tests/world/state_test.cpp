@@ -1,3 +1,4 @@
+#include "world/scenes.h"
 #include "world/state.h"
 
 #include <gtest/gtest.h>

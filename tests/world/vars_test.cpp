@@ -154,12 +154,12 @@ TEST_F(Timers, BelongToTheirSceneAndEndWithItsReset) {
 }
 
 TEST_F(Timers, IgnoreBadScenesAndOverlongNames) {
-    const State& before = snapshotState();
+    const State& before = snapshot();
     startTimer("t", -1, 100);
     startTimer("t", MAX_SCENES, 100);
     startTimer(std::string(64, 't').c_str(), LEVEL, 100);
     EXPECT_EQ(level.timerCount, 0);
-    EXPECT_TRUE(stateUnchangedSince(before));
+    EXPECT_TRUE(unchangedSince(before));
     startTimer(std::string(63, 't').c_str(), LEVEL, 100);
     EXPECT_EQ(level.timerCount, 1);
 }

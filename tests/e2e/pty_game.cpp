@@ -1,0 +1,179 @@
+#include "e2e/pty_game.h"
+
+#include "e2e/processes.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Gives the terminal to a new process group running the game and waits for
+// the game as a job-control shell does, without touching the terminal; ends
+// the way the game ended.
+[[noreturn]] void runAsForegroundJob() {
+    signal(SIGTTOU, SIG_IGN);
+    pid_t game = fork();
+    if (game == 0) {
+        setpgid(0, 0);
+        tcsetpgrp(0, getpid());
+        signal(SIGTTOU, SIG_DFL);
+        execl(gamePath().c_str(), gamePath().c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    setpgid(game, game);
+    tcsetpgrp(0, game);
+    int status = 0;
+    while (waitpid(game, &status, WUNTRACED) == game && WIFSTOPPED(status)) {}
+    if (WIFSIGNALED(status)) {
+        signal(WTERMSIG(status), SIG_DFL);
+        raise(WTERMSIG(status));
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+}
+
+} // namespace
+
+bool openGameTerminal(int& master, int& slave) {
+    winsize size{};
+    size.ws_row = 31;
+    size.ws_col = 80;
+    return openpty(&master, &slave, nullptr, nullptr, &size) == 0;
+}
+
+void runGameOn(int slave, int input, bool underJobControl) {
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(input, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    closefrom(3);
+    if (underJobControl) runAsForegroundJob();
+    execl(gamePath().c_str(), gamePath().c_str(), (char*)nullptr);
+    _exit(127);
+}
+
+PtyGame::PtyGame(Input input, bool underJobControl) {
+    int slave = -1;
+    if (!openGameTerminal(master_, slave)) return;
+    int pipeRead = -1;
+    if (input == Input::Pipe) {
+        int ends[2];
+        if (pipe(ends) != 0) return;
+        pipeRead = ends[0];
+        pipeWrite_ = ends[1];
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+        int in = slave;
+        if (input == Input::DevNull) in = open("/dev/null", O_RDONLY);
+        if (input == Input::Pipe) in = pipeRead;
+        runGameOn(slave, in, underJobControl);
+    }
+    close(slave);
+    if (pipeRead >= 0) close(pipeRead);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    game_ = pid_;
+    if (underJobControl && pid_ > 0) {
+        game_ = 0;
+        waitUntil([&] { return (game_ = findDescendant(pid_, gameCommandName())) > 0; }, 3000);
+    }
+}
+
+PtyGame::~PtyGame() {
+    // Under job control the game's parent reaps it once it is killed.
+    if (game_ > 0 && game_ != pid_) {
+        kill(game_, SIGKILL);
+        kill(game_, SIGCONT);
+    }
+    if (pid_ > 0 && !exit_) {
+        if (game_ == pid_) kill(pid_, SIGKILL);
+        reap(pid_, after(3000));
+    }
+    if (game_ > 0 && game_ != pid_) waitpid(game_, nullptr, WNOHANG);
+    if (pipeWrite_ >= 0) close(pipeWrite_);
+    if (master_ >= 0) close(master_);
+}
+
+std::optional<termios> PtyGame::modes() const {
+    termios modes{};
+    if (master_ < 0 || tcgetattr(master_, &modes) != 0) return std::nullopt;
+    return modes;
+}
+
+bool PtyGame::type(const std::string& bytes) {
+    int fd = pipeWrite_ >= 0 ? pipeWrite_ : master_;
+    return write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+}
+
+void PtyGame::drain(int waitMs) {
+    pollfd fd{master_, POLLIN, 0};
+    if (hungUp_) {
+        poll(nullptr, 0, waitMs);
+    } else if (poll(&fd, 1, waitMs) > 0) {
+        char buffer[65536];
+        for (;;) {
+            ssize_t n = read(master_, buffer, sizeof buffer);
+            if (n < 0 && errno == EIO) hungUp_ = true;
+            if (n <= 0) break;
+            size_t from = output_.size() >= 2 ? output_.size() - 2 : 0;
+            output_.append(buffer, size_t(n));
+            Clock::time_point now = Clock::now();
+            for (size_t at = output_.find("\x1b[H", from); at != std::string::npos;
+                 at = output_.find("\x1b[H", at + 3)) {
+                frames_++;
+                frameStarts_.push_back(at);
+                frameTimes_.push_back(now);
+            }
+        }
+    }
+    int status = 0;
+    if (!exit_ && pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_)
+        exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+int PtyGame::pump(int windowMs, int keyEveryMs, const std::string& key) {
+    auto deadline = after(windowMs);
+    auto nextKey = Clock::now();
+    int before = frames_;
+    while (msLeft(deadline) > 0) {
+        if (keyEveryMs > 0 && Clock::now() >= nextKey) {
+            type(key);
+            nextKey += std::chrono::milliseconds(keyEveryMs);
+        }
+        int wait = msLeft(deadline);
+        if (keyEveryMs > 0) wait = std::min(wait, std::max(0, msLeft(nextKey)));
+        drain(wait);
+    }
+    return frames_ - before;
+}
+
+std::string PtyGame::frame(int i) const {
+    size_t end = size_t(i + 1) < frameStarts_.size() ? frameStarts_[i + 1] : output_.size();
+    return output_.substr(frameStarts_[i], end - frameStarts_[i]);
+}
+
+bool PtyGame::waitForFrames(int count, int timeoutMs) {
+    auto deadline = after(timeoutMs);
+    while (frames_ < count && msLeft(deadline) > 0) drain(std::min(20, msLeft(deadline)));
+    return frames_ >= count;
+}
+
+std::optional<int> PtyGame::waitForExit(int timeoutMs) {
+    auto deadline = after(timeoutMs);
+    while (!exit_ && msLeft(deadline) > 0) drain(std::min(10, msLeft(deadline)));
+    return exit_;
+}
+
+} // namespace e2e

@@ -1,0 +1,82 @@
+// The game under a pseudo-terminal without an emulator: its output read as
+// it comes and counted frame by frame.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// The game's window: a pseudo-terminal of 80 x 31. False when none can be had.
+bool openGameTerminal(int& master, int& slave);
+// In a child just forked: a session of its own whose controlling terminal
+// is `slave`, standard input from `input`, standard output and error to the
+// terminal, and the game run there (under job control below a parent that
+// waits for it as a shell does). Never returns.
+[[noreturn]] void runGameOn(int slave, int input, bool underJobControl);
+
+// Where the game's standard input comes from.
+enum class Input {
+    Terminal, // the pseudo-terminal itself, as for a player
+    DevNull,  // an input that is at its end from the start
+    Pipe,     // a pipe that the test writes to, and may leave empty
+};
+
+// The game under an 80 x 31 pseudo-terminal, its output counted frame by frame
+// (every frame begins with the cursor-home sequence).
+//
+// Under job control the game runs in a foreground process group of its own
+// below a parent that, like a job-control shell, waits for it without ever
+// touching the terminal: Ctrl-Z stops it, and SIGCONT resumes it still in the
+// foreground, with nobody but the game to set the terminal's modes.
+class PtyGame {
+  public:
+    explicit PtyGame(Input input = Input::Terminal, bool underJobControl = false);
+    ~PtyGame();
+    PtyGame(const PtyGame&) = delete;
+    PtyGame& operator=(const PtyGame&) = delete;
+
+    bool started() const { return game_ > 0; }
+    // The game's own process.
+    pid_t pid() const { return game_; }
+    // The terminal's modes as the game's side of it has them now.
+    std::optional<termios> modes() const;
+
+    // Writes bytes to the game's input: the terminal or the pipe.
+    bool type(const std::string& bytes);
+    // Reads the game's output for windowMs and returns the frames begun in
+    // that time; with keyEveryMs > 0 it types key at that interval meanwhile.
+    int pump(int windowMs, int keyEveryMs = 0, const std::string& key = "");
+    // Reads output until count frames have begun or timeoutMs pass.
+    bool waitForFrames(int count, int timeoutMs = 5000);
+    // Reads output until the game ends; its exit status, or -(signal) when a
+    // signal ended it, or nothing at the deadline.
+    std::optional<int> waitForExit(int timeoutMs = 5000);
+    // Everything the game has written so far.
+    const std::string& output() const { return output_; }
+    int framesSeen() const { return frames_; }
+    // Frame i as it arrived (from its cursor-home up to the next frame's, or
+    // what has come of it so far), and when its first bytes were read.
+    std::string frame(int i) const;
+    std::chrono::steady_clock::time_point frameTime(int i) const { return frameTimes_[i]; }
+
+  private:
+    void drain(int waitMs);
+    int master_ = -1;
+    int pipeWrite_ = -1;
+    pid_t pid_ = -1; // our child: the game, or its parent under job control
+    pid_t game_ = -1;
+    bool hungUp_ = false;
+    std::optional<int> exit_;
+    std::string output_;
+    int frames_ = 0;
+    std::vector<size_t> frameStarts_;
+    std::vector<std::chrono::steady_clock::time_point> frameTimes_;
+};
+
+} // namespace e2e
