@@ -1,7 +1,8 @@
 // The lines of the too-small message, read back from the bytes that show it.
 #pragma once
 
-#include "host/window.h"
+#include "host/terminal_codes.h"
+#include "host/too_small_message.h"
 
 #include <string>
 #include <string_view>
@@ -9,7 +10,7 @@
 
 // What comes before the message's first line: colours reset, screen cleared,
 // cursor home.
-inline constexpr std::string_view SIZE_MESSAGE_START = "\x1b[0m\x1b[2J\x1b[H";
+inline constexpr std::string_view SIZE_MESSAGE_START = RESET_CLEAR_HOME;
 
 // The lines of the bytes that show the message, split at their "\r\n".
 inline std::vector<std::string> sizeMessageLines(std::string_view screen) {
@@ -25,5 +26,5 @@ inline std::vector<std::string> sizeMessageLines(std::string_view screen) {
 
 // The lines the game shows in a window of this size.
 inline std::vector<std::string> sizeMessageLines(int columns, int lines) {
-    return sizeMessageLines(tooSmallScreen(columns, lines));
+    return sizeMessageLines(tooSmallMessage(columns, lines));
 }

@@ -10,13 +10,18 @@ is shown, and the frames from one start of the level to the next count the
 updates of a round; behind a slower reader, that count over the time a round
 takes is the world's updates per second.
 
-Usage: tools/pace.py [--game build/zephyr_outpost] [--seconds 9] [RATE ...]
+With --resize-every MS the game gets a SIGWINCH every MS milliseconds while
+it is measured, as a window whose corner is being dragged sends them.
+
+Usage: tools/pace.py [--game build/zephyr_outpost] [--seconds 9] [--resize-every MS] [RATE ...]
 RATE is bytes a second, or 0 for a reader that keeps up (default: 0 500000 125000).
 """
 
 import argparse
 import os
+import signal
 import sys
+import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from zephyr_pty import Game, cells  # noqa: E402
@@ -53,7 +58,16 @@ def restarts(frames):
     return found
 
 
-def measure(game_path, rate, seconds):
+def resize_storm(pid, every_ms, stop):
+    """Sends SIGWINCH to pid every every_ms milliseconds until stop is set."""
+    while not stop.wait(every_ms / 1000.0):
+        try:
+            os.kill(pid, signal.SIGWINCH)
+        except ProcessLookupError:
+            return
+
+
+def measure(game_path, rate, seconds, resize_every_ms=0):
     with Game(game_path, rate=rate or None) as game:
         if not game.wait_frames(3, timeout=10):
             sys.exit("the game shows no frames")
@@ -63,9 +77,16 @@ def measure(game_path, rate, seconds):
         game.pump(1.5)
         if FINISH not in game.last_complete().data:
             sys.exit("the click on Start did not show the level")
+        stop = threading.Event()
+        storm = threading.Thread(target=resize_storm, args=(game.pid, resize_every_ms, stop))
+        if resize_every_ms > 0:
+            storm.start()
         first = len(game.frames)
         game.pump(seconds)
         frames = [f for f in game.frames[first:] if f.done is not None]
+        stop.set()
+        if resize_every_ms > 0:
+            storm.join()
         status = game.quit()
     starts = restarts(frames)
     fps = len(frames) / seconds
@@ -80,12 +101,14 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--game", default=os.path.join(here, "..", "build", "zephyr_outpost"))
     parser.add_argument("--seconds", type=float, default=9.0)
+    parser.add_argument("--resize-every", type=float, default=0, metavar="MS",
+                        help="send a SIGWINCH every MS milliseconds while measuring")
     parser.add_argument("rates", nargs="*", type=int, default=[0, 500000, 125000])
     args = parser.parse_args()
     game_path = os.path.abspath(args.game)
     updates_per_round = None
     for rate in args.rates:
-        fps, period, per_round, status = measure(game_path, rate, args.seconds)
+        fps, period, per_round, status = measure(game_path, rate, args.seconds, args.resize_every)
         if rate == 0 and per_round:
             updates_per_round = max(per_round)
         name = "keeps up" if rate == 0 else f"{rate / 1000:g} KB/s"

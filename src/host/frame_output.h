@@ -1,9 +1,9 @@
 // The game's output on its way to the terminal. Bytes handed over wait in a
-// queue and leave in order, as fast as the terminal takes them, and sending
-// never holds the game up past a deadline: each write is a plain blocking one
-// that a timer cuts short at the deadline, and what the terminal has not taken
-// by then goes on at the next call. Standard output is never made
-// non-blocking: the shell shares its file description.
+// queue and leave in order, through the writer, as fast as the terminal takes
+// them; sending never holds the game up past a deadline, and what the terminal
+// has not taken by then goes on at the next call. When the writer's output is
+// cut (the game was stopped), what waits is dropped: the screen is drawn
+// afresh after that.
 #pragma once
 
 #include "render/terminal_frame.h"
@@ -15,11 +15,6 @@
 // (a message, a screen clear) queued behind it.
 constexpr int32_t OUTPUT_QUEUE_BYTES = 2 * FRAME_BYTES_MAX;
 
-// Makes the timer that cuts writes short; call it before the first send, on
-// the thread that sends (the timer rings that thread only).
-// Without it (or if the system has no timer to give) writes wait as long as
-// the terminal makes them.
-void initOutput();
 // Queues bytes to leave after everything queued before: all of them, or none
 // when they do not fit beside what still waits (then false).
 bool queueOutput(std::string_view bytes);

@@ -5,6 +5,7 @@
 #include "host/main_loop.h"
 
 #include "host/frame_output.h"
+#include "host/signals.h"
 #include "host/terminal.h"
 #include "host/window.h"
 #include "render/picture_record.h"
@@ -14,13 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-
-// A sleep cut short by a signal is not resumed: the next frame starts.
-static void sleepMs(int64_t ms) {
-    if (ms <= 0) return;
-    timespec rest = {time_t(ms / 1000), long(ms % 1000) * 1000000};
-    nanosleep(&rest, nullptr);
-}
 
 // How long the end of the game waits for the terminal to take the frame that
 // is going out; what it has not taken by then is dropped. Behind a link of
@@ -36,29 +30,31 @@ static void showPicture() {
 }
 
 // One frame: input, update, picture, sending it for what is left of the
-// budget, then the rest of the budget asleep. While the window is too small
-// for the picture the game is paused: the keyboard is read (q still quits),
-// but nothing moves and nothing is drawn, and a click the player could not
-// aim is dropped. Returns the frame's start, the next frame's previous start.
+// budget, then asleep until the budget's end, whatever signals come. While
+// the window is too small for the picture the game is paused: the keyboard is
+// read (q still quits), but nothing moves and nothing is drawn, and a click
+// the player could not aim is dropped. Returns the frame's start, the next
+// frame's previous start.
 static int64_t runFrame(int64_t previousStart) {
     int64_t start = now_ms();
     float dt = frameDt(previousStart, start);
     std::memset(STATE.keys, 0, sizeof STATE.keys);
     pollInput();
-    if (windowAllowsPlay()) {
+    followWindow();
+    if (windowTooSmall()) {
+        STATE.clicked = 0;
+    } else {
         update(dt);
         showPicture();
-    } else {
-        STATE.clicked = 0;
     }
     sendOutput(sendDeadlineMs(start, now_ms()));
-    sleepMs(frameSleepMs(now_ms() - start));
+    sleepUntilMs(start + FRAME_MS);
     return start;
 }
 
 int main() {
     startWorld(unsigned(std::time(nullptr))); // the world, before the terminal is touched
-    initOutput();
+    catchSignals();                           // they act once tui_init has taken the terminal
     tui_init();
     std::atexit(tui_restore);
     watchWindow();

@@ -1,19 +1,13 @@
-// The frame loop's clock and its arithmetic. main itself is in main_loop.cpp;
-// these are inline so that tests reach them without it.
+// The frame loop's arithmetic, on the clock of clock.h. main itself is in
+// main_loop.cpp; these are inline so that tests reach them without it.
 #pragma once
 
+#include "host/clock.h"
+
 #include <cstdint>
-#include <ctime>
 
 constexpr int64_t FRAME_MS = 33;
 constexpr float DT_MAX = 0.05f;
-
-// The monotonic clock in milliseconds.
-inline int64_t now_ms() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 // The time step in seconds between two frame starts, at most DT_MAX.
 inline float frameDt(int64_t previousStartMs, int64_t startMs) {

@@ -1,18 +1,8 @@
-// The window the game draws in: its size, the note that it changed, and the
-// message that stands in for the picture while the window is too small.
+// The window the game draws in: its size, the note that it changed, and what
+// the screen needs as it changes; the game pauses while it is too small.
 #pragma once
 
-#include <cstdint>
-#include <string_view>
-
-// A window's size in character cells; 0 x 0 when it cannot be known.
-struct WindowSize {
-    int32_t columns, lines;
-    bool operator==(const WindowSize&) const = default;
-};
-
-// The picture is 80 x 30 cells, and the cursor ends on the line below it.
-constexpr WindowSize WINDOW_NEEDED{80, 31};
+#include "host/window_size.h"
 
 // The size of the terminal on standard output, or 0 x 0 when it is not a
 // terminal or does not say.
@@ -29,23 +19,20 @@ enum class WindowChange {
 };
 WindowChange windowChange(WindowSize was, WindowSize now);
 
-// The bytes that show the too-small message: colours reset, the screen
-// cleared, the cursor home, then the message's lines joined by "\r\n" with
-// nothing after the last, so that nothing scrolls. The lines are wrapped to
-// the window's columns and never more than its lines; they give the size the
-// game needs and the size the window has, and that q quits. The bytes stay
-// valid until the next call.
-std::string_view tooSmallScreen(int32_t columns, int32_t lines);
-
-// Starts watching the window: SIGWINCH from now on only notes that the size
-// changed, and the next windowAllowsPlay asks for the size afresh.
+// Starts watching the window: the next followWindow asks for the size, and
+// after that only once SIGWINCH (caught by signals.h) noted a change.
 void watchWindow();
+// SIGWINCH came: the size may have changed. Safe in a signal handler.
+void noteResize();
 // Notes that the screen was written over (the game was stopped and resumed,
-// and the shell had the terminal): the next windowAllowsPlay writes the
-// message again, or clears the screen once. Safe in a signal handler.
+// and the shell had the terminal): the next followWindow writes the message
+// again, or clears the screen once. Safe in a signal handler.
 void windowRepaint();
-// Once a frame, before the update: acts on a changed size (queues the message
-// or a screen clear for the output, behind whatever is still going out; when
-// there is no room yet, the next frame tries again) and tells whether the game
-// may play this frame; false while the window is too small for the picture.
-bool windowAllowsPlay();
+// Once a frame, before the update: acts on a changed size, queuing the
+// message or a screen clear for the output behind whatever is still going
+// out; when there is no room yet, the next frame tries again.
+void followWindow();
+// Whether the window, at the size followWindow last found, is too small for
+// the picture: the game is paused then, whether or not the message has gone
+// out yet.
+bool windowTooSmall();

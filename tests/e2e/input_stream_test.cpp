@@ -1,8 +1,13 @@
 // Reading the keyboard never holds the game up: frames keep coming while a
-// key repeats, and when standard input is not a terminal at all.
+// key repeats, and when standard input is not a terminal at all. An arrow
+// whose bytes arrive apart, or in the application-cursor form, moves the
+// pointer; a lone Escape still quits.
 #include "e2e/harness.h"
+#include "e2e/picture.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 using namespace e2e;
 
@@ -36,6 +41,71 @@ TEST(InputStream, GameRunsOnWithAnEmptyPipeAndQuitsOnQFromIt) {
     ASSERT_FALSE(game.waitForExit(0));
     ASSERT_TRUE(game.type("q"));
     EXPECT_EQ(game.waitForExit(), std::optional<int>(0));
+}
+
+// The last frame that has arrived whole, as cells.
+Screen lastWholeFrame(const PtyGame& game) {
+    return parseCapture(game.framesSeen() >= 2 ? game.frame(game.framesSeen() - 2) : "");
+}
+
+// One arrow to the right, typed in two pieces with a pause between, as a
+// remote link may deliver it; or in one piece, as a terminal in
+// application-cursor mode sends it.
+struct SplitArrow {
+    const char* name;
+    std::string first, rest;
+};
+
+const SplitArrow SPLIT_ARROWS[] = {
+    {"EscThenBracketC", "\x1b", "[C"},
+    {"EscBracketThenC", "\x1b[", "C"},
+    {"EscThenOC", "\x1b", "OC"},
+    {"ApplicationModeAtOnce", "\x1bOC", ""},
+};
+
+void PrintTo(const SplitArrow& arrow, std::ostream* out) {
+    *out << arrow.name;
+}
+
+class ArrowApart : public ::testing::TestWithParam<SplitArrow> {};
+
+TEST_P(ArrowApart, MovesThePointerAndDoesNotQuit) {
+    const SplitArrow& arrow = GetParam();
+    PtyGame game;
+    ASSERT_TRUE(game.waitForFrames(3));
+    ASSERT_TRUE(game.type(arrow.first));
+    game.pump(50);
+    if (!arrow.rest.empty()) {
+        ASSERT_TRUE(game.type(arrow.rest));
+    }
+    const std::vector<CellColours> moved = joined({startButton(), crosshairAt(168, 120)});
+    const std::vector<Box> texts{MENU_TITLE, MENU_HINT};
+    waitUntil([&] {
+        game.pump(10);
+        return bool(screenShows(lastWholeFrame(game), moved, texts));
+    });
+    EXPECT_TRUE(screenShows(lastWholeFrame(game), moved, texts)) << "the pointer did not move";
+    EXPECT_FALSE(game.waitForExit(0)) << "the arrow ended the game";
+    ASSERT_TRUE(game.type("q"));
+    EXPECT_EQ(game.waitForExit(), std::optional<int>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, ArrowApart, ::testing::ValuesIn(SPLIT_ARROWS),
+                         [](const ::testing::TestParamInfo<SplitArrow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Waiting for the rest of a sequence makes a lone Escape a little later, no
+// more: a player still sees the game end at once.
+TEST(InputStream, ALoneEscapeQuitsWithin200Ms) {
+    PtyGame game;
+    ASSERT_TRUE(game.waitForFrames(3));
+    auto typed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(game.type("\x1b"));
+    EXPECT_EQ(game.waitForExit(), std::optional<int>(0));
+    auto took = std::chrono::steady_clock::now() - typed;
+    EXPECT_LT(took, std::chrono::milliseconds(200))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 }
 
 } // namespace

@@ -1,15 +1,21 @@
 // The game's pace in a real terminal, seen from both sides: frames arrive 30
-// a second, and the world moves one step a frame, 30 steps a second.
+// a second, and the world moves one step a frame, 30 steps a second, and so
+// they do while signals keep coming (a window being resized sends SIGWINCH
+// after SIGWINCH).
 #include "e2e/harness.h"
+#include "signal_storm.h"
 
 #include "content/zephyr_outpost_pack.h"
 #include "rules/update.h"
 #include "world/scenes.h"
 #include "world/state.h"
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 using namespace e2e;
@@ -24,9 +30,30 @@ double secondsBetween(const PtyGame& game, int first, int last) {
     return std::chrono::duration<double>(game.frameTime(last) - game.frameTime(first)).count();
 }
 
-TEST(Pace, FramesArriveThirtyASecond) {
+struct Weather {
+    const char* name;
+    int resizeEveryMs;
+};
+
+const Weather WEATHERS[] = {{"Calm", 0}, {"ResizeEvery16Ms", 16}, {"ResizeEvery4Ms", 4}};
+
+void PrintTo(const Weather& weather, std::ostream* out) {
+    *out << weather.name;
+}
+
+class Pace : public ::testing::TestWithParam<Weather> {
+  protected:
+    // The weather's signals, to the game for as long as what this returns lives.
+    std::unique_ptr<SignalStorm> weatherFor(pid_t game) {
+        int everyMs = GetParam().resizeEveryMs;
+        return everyMs > 0 ? std::make_unique<SignalStorm>(game, SIGWINCH, everyMs) : nullptr;
+    }
+};
+
+TEST_P(Pace, FramesArriveThirtyASecond) {
     PtyGame game;
     ASSERT_TRUE(game.waitForFrames(3));
+    auto weather = weatherFor(game.pid());
     int first = game.framesSeen() - 1;
     game.pump(3000);
     int last = game.framesSeen() - 1;
@@ -69,13 +96,14 @@ int updatesUntilTheFirstReset() {
     return updates;
 }
 
-TEST(Pace, TheWorldTakesThirtyStepsASecond) {
+TEST_P(Pace, TheWorldTakesThirtyStepsASecond) {
     const int steps = updatesUntilTheFirstReset();
     ASSERT_GT(steps, 30);
     ASSERT_LT(steps, 1000);
 
     PtyGame game;
     ASSERT_TRUE(game.waitForFrames(3));
+    auto weather = weatherFor(game.pid());
     ASSERT_TRUE(game.type(TO_BUTTON));
     game.pump(300);
     ASSERT_TRUE(game.type("\r"));
@@ -94,5 +122,10 @@ TEST(Pace, TheWorldTakesThirtyStepsASecond) {
     EXPECT_GE(perSecond, SLOWEST) << steps << " steps";
     EXPECT_LE(perSecond, FASTEST) << steps << " steps";
 }
+
+INSTANTIATE_TEST_SUITE_P(Weathers, Pace, ::testing::ValuesIn(WEATHERS),
+                         [](const ::testing::TestParamInfo<Weather>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -2,11 +2,13 @@
 // frame is about 28 KB) the world keeps its pace and every frame that arrives
 // is whole; with a terminal that keeps up, every frame arrives, 30 a second.
 // Either way q ends the game at once and leaves the terminal as it was.
+#include "e2e/frame_bytes.h"
 #include "e2e/harness.h"
 #include "e2e/picture.h"
 
 #include "content/zephyr_outpost_pack.h"
 #include "host/main_loop.h"
+#include "host/terminal_codes.h"
 #include "rules/actions.h"
 #include "rules/update.h"
 #include "world/scenes.h"
@@ -29,55 +31,11 @@ constexpr int64_t SLOW_LINK = 125000; // bytes a second: 1 Mbit/s
 constexpr int64_t KEEPS_UP = 0;
 
 const std::string HOME = "\x1b[H";
-const std::string HIDE_AND_CLEAR = "\x1b[?25l\x1b[2J";
-const std::string RESET_AND_SHOW = "\x1b[0m\x1b[?25h";
-// The terminal turns the game's newlines into CR LF on their way (ONLCR).
-const std::string ROW_END = "\x1b[0m\r\n";
+const std::string HIDE_AND_CLEAR(::HIDE_AND_CLEAR);
+const std::string RESET_AND_SHOW(::RESET_AND_SHOW);
 const std::string FINISH_COLOUR = "\x1b[48;5;87m";
 // From (160, 120) five steps left and four down: onto the Start button.
 const std::string TO_BUTTON = "\x1b[D\x1b[D\x1b[D\x1b[D\x1b[D\x1b[B\x1b[B\x1b[B\x1b[B";
-
-// ---- Frames as the game writes them ----------------------------------------
-
-bool take(std::string_view bytes, size_t& at, std::string_view text) {
-    if (bytes.substr(at, text.size()) != text) return false;
-    at += text.size();
-    return true;
-}
-
-// A palette index 16..255 in decimal, without leading zeros, then "m".
-bool takeColour(std::string_view bytes, size_t& at) {
-    auto isDigit = [&](size_t i) { return i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; };
-    size_t digits = 0;
-    while (digits < 4 && isDigit(at + digits)) digits++;
-    if (digits < 2 || digits > 3 || bytes[at] == '0') return false;
-    int index = std::atoi(std::string(bytes.substr(at, digits)).c_str());
-    at += digits;
-    return index >= 16 && index <= 255 && take(bytes, at, "m");
-}
-
-// A one-colour cell "\e[48;5;Nm " or a two-colour one "\e[38;5;Nm\e[48;5;Nm▀".
-bool takeCell(std::string_view bytes, size_t& at) {
-    if (take(bytes, at, "\x1b[48;5;")) return takeColour(bytes, at) && take(bytes, at, " ");
-    return take(bytes, at, "\x1b[38;5;") && takeColour(bytes, at) &&
-           take(bytes, at, "\x1b[48;5;") && takeColour(bytes, at) &&
-           take(bytes, at, "\xe2\x96\x80");
-}
-
-// The length of the whole, well-formed frame at the start of bytes: the
-// cursor-home, then 30 rows of 80 cells, each row ended by "\e[0m" and a
-// newline. Zero
-// when they do not begin with one.
-size_t frameLength(std::string_view bytes) {
-    size_t at = 0;
-    if (!take(bytes, at, HOME)) return 0;
-    for (int row = 0; row < 30; row++) {
-        for (int col = 0; col < 80; col++)
-            if (!takeCell(bytes, at)) return 0;
-        if (!take(bytes, at, ROW_END)) return 0;
-    }
-    return at;
-}
 
 struct Frame {
     std::string bytes;

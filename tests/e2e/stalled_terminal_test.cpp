@@ -3,6 +3,9 @@
 // signal ends it at once, by that signal, with the terminal's modes given
 // back, and Ctrl-Z stops it.
 #include "e2e/harness.h"
+#include "e2e/shell_session.h"
+
+#include "host/terminal_codes.h"
 
 #include <pty.h>
 #include <signal.h>
@@ -12,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string_view>
+#include <thread>
 
 using namespace e2e;
 
@@ -32,8 +37,6 @@ termios freshTerminalModes() {
     close(slave);
     return modes;
 }
-
-constexpr std::string_view RESET_AND_SHOW = "\x1b[0m\x1b[?25h";
 
 bool endsWith(const std::string& text, std::string_view tail) {
     return text.size() >= tail.size() &&
@@ -104,8 +107,8 @@ TEST_P(StalledTerminalEnd, EndsTheGameAtOnceByItsSignalWithTheModesGivenBack) {
 }
 
 // Ctrl-S stops the terminal's output: nothing the game writes gets through
-// until Ctrl-Q, not even the restore bytes, so the game gives up on them
-// after its short bound and ends.
+// until Ctrl-Q. The game still ends at once, and the restore bytes are there
+// once the player types Ctrl-Q: the cursor comes back.
 TEST(StalledTerminalByCtrlS, SigtermEndsTheGameAtOnceWithTheModesGivenBack) {
     const termios before = freshTerminalModes();
     PtyGame game{Input::Terminal, true};
@@ -120,7 +123,68 @@ TEST(StalledTerminalByCtrlS, SigtermEndsTheGameAtOnceWithTheModesGivenBack) {
     ASSERT_TRUE(modes);
     EXPECT_TRUE(sameModes(*modes, before));
     EXPECT_EQ(game.waitForExit(), std::optional<int>(-SIGTERM));
+    ASSERT_TRUE(game.type("\x11"));
+    game.pump(200);
+    EXPECT_TRUE(endsWith(game.output(), RESET_AND_SHOW)) << "the restore bytes never came";
 }
+
+// The player stopped the terminal's output (Ctrl-S) before starting the game
+// from an interactive shell: the game takes no byte's wait without bound, so
+// q or a signal ends it at once, with the shell's modes given back.
+struct StalledStart {
+    const char* name;
+    std::string keys; // typed into the terminal, or
+    int signal;       // sent to the game
+    int status;       // as the shell reports it
+};
+
+const StalledStart STALLED_STARTS[] = {{"Q", "q", 0, 0}, {"Sigterm", "", SIGTERM, 128 + SIGTERM}};
+
+void PrintTo(const StalledStart& start, std::ostream* out) {
+    *out << start.name;
+}
+
+class StartedStalled : public ::testing::TestWithParam<StalledStart> {};
+
+TEST_P(StartedStalled, EndsWithinASecondWithTheTerminalAsBefore) {
+    const StalledStart& way = GetParam();
+    TmuxSession tmux;
+    ASSERT_TRUE(startInteractiveShell(tmux));
+    const std::string tty = tmux.paneTty();
+    auto shellModes = terminalModes(tty);
+    ASSERT_TRUE(shellModes);
+    const std::string statusFile = tmux.dir() + "/status";
+    ASSERT_TRUE(tmux.sendBytes("\x13"));
+    ASSERT_TRUE(
+        tmux.sendBytes(shellQuote(gamePath()) + "; echo $? > " + shellQuote(statusFile) + "\r"));
+    pid_t game = 0;
+    ASSERT_TRUE(waitUntil([&] { return (game = tmux.gamePid()) > 0 && game != tmux.panePid(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        auto modes = terminalModes(tty);
+        return modes && isRaw(*modes);
+    })) << "the game never took the terminal";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // a few frames, none shown
+
+    auto sent = Clock::now();
+    if (way.keys.empty())
+        ASSERT_EQ(kill(game, way.signal), 0);
+    else
+        ASSERT_TRUE(tmux.sendBytes(way.keys));
+    ASSERT_TRUE(waitUntil([&] { return gone(game); })) << "the game hangs";
+    EXPECT_LT(msSince(sent), AT_ONCE_MS);
+    ASSERT_TRUE(tmux.sendBytes("\x11"));
+    EXPECT_TRUE(waitUntil([&] { return !readFile(statusFile).empty(); }));
+    EXPECT_EQ(std::atoi(readFile(statusFile).c_str()), way.status);
+    auto modes = terminalModes(tty);
+    ASSERT_TRUE(modes);
+    EXPECT_TRUE(sameModes(*modes, *shellModes));
+    EXPECT_TRUE(waitUntil([&] { return tmux.cursorVisible(); })) << "the cursor stays hidden";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StartedStalled, ::testing::ValuesIn(STALLED_STARTS),
+                         [](const ::testing::TestParamInfo<StalledStart>& info) {
+                             return std::string(info.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Ways, StalledTerminalEnd, ::testing::ValuesIn(ENDINGS),
                          [](const ::testing::TestParamInfo<Ending>& info) {

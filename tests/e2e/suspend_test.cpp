@@ -1,11 +1,21 @@
 // Ctrl-Z stops the game with the terminal given back; resuming it takes the
-// terminal again and the frames come back.
+// terminal again and the frames come back, over a cleared screen, never with
+// the rest of a frame the stop cut. Where nobody could resume it, the stop
+// does not happen and the game plays on in its own mode.
+#include "e2e/frame_bytes.h"
 #include "e2e/harness.h"
 #include "e2e/picture.h"
+#include "e2e/shell_session.h"
+
+#include "host/terminal_codes.h"
 
 #include <signal.h>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <string_view>
+#include <thread>
 
 using namespace e2e;
 
@@ -26,9 +36,7 @@ bool modesRaw(const std::string& tty) {
 // terminal shows between Ctrl-Z and fg is the game's doing.
 TEST(Suspend, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
     TmuxSession tmux;
-    ASSERT_TRUE(tmux.start("ENV= PS1='$ ' exec dash -i"));
-    ASSERT_TRUE(
-        tmux.waitForScreen([](const Screen& s) { return s.find("$").has_value(); }).find("$"));
+    ASSERT_TRUE(startInteractiveShell(tmux));
     const std::string tty = tmux.paneTty();
     auto shellModes = terminalModes(tty);
     ASSERT_TRUE(shellModes && isCooked(*shellModes));
@@ -85,17 +93,83 @@ TEST(Suspend, SigcontResumesTheGameInItsOwnMode) {
     game.pump(50);
     size_t stoppedAt = game.output().size();
     EXPECT_TRUE(game.modes() && isCooked(*game.modes()));
-    EXPECT_NE(game.output().rfind("\x1b[?25h"), std::string::npos) << "the cursor stays hidden";
+    EXPECT_NE(game.output().rfind(RESET_AND_SHOW), std::string::npos) << "the cursor stays hidden";
     EXPECT_EQ(game.pump(300), 0) << "a stopped game draws";
 
     ASSERT_EQ(kill(game.pid(), SIGCONT), 0);
     EXPECT_TRUE(game.waitForFrames(game.framesSeen() + 3)) << "no frames after SIGCONT";
     EXPECT_TRUE(game.modes() && isRaw(*game.modes()));
-    EXPECT_NE(game.output().find("\x1b[?25l", stoppedAt), std::string::npos)
+    EXPECT_NE(game.output().find(HIDE_CURSOR, stoppedAt), std::string::npos)
         << "the cursor is not hidden again";
 
     ASSERT_TRUE(game.type("q"));
     EXPECT_EQ(game.waitForExit(), std::optional<int>(0));
+}
+
+// A terminal window or a launcher that starts the game itself leaves no shell
+// to resume it: the kernel drops the stop (the process group is orphaned).
+// The game then keeps the terminal in its mode, and plays on.
+TEST(Suspend, CtrlZThatCannotStopTheGameLeavesItPlayingInItsOwnMode) {
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.startWrappedGame());
+    ASSERT_TRUE(cellsShow(
+        tmux.waitForScreen([](const Screen& s) { return bool(cellsShow(s, startButton())); }),
+        startButton()));
+    const std::string tty = tmux.paneTty();
+    ASSERT_TRUE(waitUntil([&] { return modesRaw(tty); }));
+    pid_t game = tmux.gamePid();
+    ASSERT_GT(game, 0);
+
+    ASSERT_TRUE(tmux.sendBytes("\x1a"));
+    // Long enough for a handler that gave the terminal back to have done so.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_NE(processState(game), 'T');
+    EXPECT_TRUE(modesRaw(tty)) << "echo or line mode came back";
+    EXPECT_TRUE(waitUntil([&] { return !tmux.cursorVisible(); })) << "the cursor stays shown";
+    ASSERT_TRUE(tmux.sendArrow('C'));
+    const std::vector<CellColours> moved = joined({startButton(), crosshairAt(168, 120)});
+    const std::vector<Box> texts{MENU_TITLE, MENU_HINT};
+    EXPECT_TRUE(screenShows(
+        tmux.waitForScreen([&](const Screen& s) { return bool(screenShows(s, moved, texts)); }),
+        moved, texts))
+        << "the arrow did not reach the game";
+
+    ASSERT_TRUE(tmux.sendBytes("q"));
+    EXPECT_TRUE(waitUntil([&] { return tmux.wrappedStatus().has_value(); })) << "q did not end it";
+    EXPECT_EQ(tmux.wrappedStatus(), std::optional<int>(0));
+    EXPECT_EQ(tmux.wrappedModesAfter(), tmux.wrappedModesBefore());
+}
+
+// Nobody reads the terminal for a while, so a frame is half out when Ctrl-Z
+// comes. After fg nothing of that frame is sent: the cursor is hidden again,
+// the screen cleared, and whole frames follow.
+TEST(Suspend, AFrameCutByCtrlZIsNotFinishedAfterFg) {
+    PtyGame game(Input::Terminal, true);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForFrames(3));
+    ASSERT_TRUE(waitForStalledOutput(game.pid())) << "the game's output never stalled";
+
+    ASSERT_EQ(kill(game.pid(), SIGTSTP), 0);
+    ASSERT_TRUE(waitUntil([&] { return processState(game.pid()) == 'T'; }));
+    game.pump(100);
+    const size_t stoppedAt = game.output().size();
+    ASSERT_TRUE(std::string_view(game.output()).ends_with(RESET_AND_SHOW));
+
+    ASSERT_EQ(kill(game.pid(), SIGCONT), 0);
+    EXPECT_TRUE(game.waitForFrames(game.framesSeen() + 3)) << "no frames after fg";
+    ASSERT_TRUE(game.type("q"));
+    EXPECT_EQ(game.waitForExit(), std::optional<int>(0));
+
+    const std::string resumed = game.output().substr(stoppedAt);
+    const std::string start = std::string(HIDE_CURSOR) + std::string(CLEAR_SCREEN);
+    ASSERT_EQ(resumed.substr(0, start.size()), start)
+        << ::testing::PrintToString(resumed.substr(0, 80));
+    size_t framesEnd = afterWholeFrames(resumed, start.size());
+    EXPECT_GT(framesEnd, start.size()) << "no whole frame after the clear";
+    // The end of the loop and the exit handler each restore.
+    EXPECT_EQ(resumed.substr(framesEnd), std::string(RESET_AND_SHOW) + std::string(RESET_AND_SHOW))
+        << "after whole frames, at byte " << framesEnd << ": "
+        << ::testing::PrintToString(resumed.substr(framesEnd, 80));
 }
 
 } // namespace

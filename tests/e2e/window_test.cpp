@@ -5,6 +5,7 @@
 #include "e2e/picture.h"
 
 #include "host/main_loop.h"
+#include "host/terminal_codes.h"
 #include "host/window.h"
 #include "render/framebuffer.h"
 #include "render/terminal_frame.h"
@@ -26,8 +27,8 @@ using namespace e2e;
 
 namespace {
 
-const std::string HIDE_AND_CLEAR = "\x1b[?25l\x1b[2J";
-const std::string CLEAR = "\x1b[2J";
+const std::string HIDE_AND_CLEAR(::HIDE_AND_CLEAR);
+const std::string CLEAR(CLEAR_SCREEN);
 const std::string HOME = "\x1b[H";
 const std::string UPPER_HALF = "\xe2\x96\x80";
 
@@ -216,7 +217,7 @@ TEST_P(SmallWindow, ShowsOnlyTheMessageScrollsNothingAndQuitsOnQ) {
 
     // Thirty frames' time later, nothing more has been written.
     sleepMs(1000);
-    EXPECT_EQ(game.output(), HIDE_AND_CLEAR + throughTerminal(tooSmallScreen(columns, lines)));
+    EXPECT_EQ(game.output(), HIDE_AND_CLEAR + throughTerminal(tooSmallMessage(columns, lines)));
     EXPECT_EQ(game.tmux.historySize(), 0);
     EXPECT_TRUE(noPictureCell(game.tmux.wholeScreen()));
 
@@ -294,7 +295,7 @@ TEST(PausedLevel, StandsAsItWasAfterThreeSecondsInATooSmallWindow) {
     // The last frame before the message, the message once, one clear, and
     // the next frame.
     const std::string output = game.output();
-    const std::string message = throughTerminal(tooSmallScreen(60, 20));
+    const std::string message = throughTerminal(tooSmallMessage(60, 20));
     size_t at = output.find(message);
     ASSERT_NE(at, std::string::npos) << "no message for 60x20";
     size_t lastFrame = output.rfind(HOME, at - 1);

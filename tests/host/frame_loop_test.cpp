@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
-
 namespace {
 
 struct DtCase {
@@ -31,20 +29,6 @@ TEST(FrameDt, IsTheMillisecondsBetweenFrameStartsCappedAtDtMax) {
 TEST(FrameSleepMs, SleepsWhatIsLeftOfTheBudget) {
     const int64_t cases[][2] = {{0, 33}, {10, 23}, {32, 1}, {33, 0}, {34, 0}, {1000, 0}};
     for (const auto& c : cases) EXPECT_EQ(frameSleepMs(c[0]), c[1]) << "elapsed " << c[0];
-}
-
-int64_t monotonicMs() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-TEST(NowMs, ReadsTheMonotonicClockInMilliseconds) {
-    int64_t before = monotonicMs();
-    int64_t now = now_ms();
-    int64_t after = monotonicMs();
-    EXPECT_LE(before, now);
-    EXPECT_LE(now, after);
 }
 
 } // namespace

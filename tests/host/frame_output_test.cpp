@@ -1,11 +1,11 @@
 // The game's output queue on a pipe standing in for the terminal: a pipe that
 // nobody reads holds the sender only until its deadline, a frame cut short
-// goes on where it stopped and is never mixed with the next, and an output
-// that is gone, or left non-blocking by someone else, never makes the sender
-// spin.
+// goes on where it stopped and is never mixed with the next, a full output
+// never makes the sender spin, and one that is gone drops what waits.
 #include "host/frame_output.h"
 
 #include "host/main_loop.h"
+#include "host/writer.h"
 #include "terminal_harness.h"
 
 #include <gtest/gtest.h>
@@ -89,18 +89,15 @@ class FrameOutput : public ::testing::Test {
         ASSERT_GE(pipe.readEnd, 0);
         ASSERT_EQ(fcntl(pipe.writeEnd, F_SETPIPE_SZ, PIPE_BYTES), PIPE_BYTES);
         fcntl(pipe.readEnd, F_SETFL, fcntl(pipe.readEnd, F_GETFL) | O_NONBLOCK);
-        initOutput();
         finishOutput(0); // nothing left from an earlier test
+        Redirect out(STDOUT_FILENO, pipe.writeEnd);
+        openWriter();
     }
-    void TearDown() override {
-        finishOutput(0);
-        signal(SIGALRM, SIG_DFL);
-    }
+    void TearDown() override { finishOutput(0); }
     // Sends until deadlineMs with standard output on the pipe; the
     // milliseconds it took.
     int64_t sendFor(int64_t ms) {
         int64_t start = now_ms();
-        Redirect out(STDOUT_FILENO, pipe.writeEnd);
         sendOutput(start + ms);
         return now_ms() - start;
     }
@@ -198,10 +195,11 @@ TEST_F(FrameOutput, ATerminalThatKeepsUpTakesTheFrameBeforeTheDeadline) {
     EXPECT_TRUE(reader.bytes() == frame);
 }
 
-// Another program on the same terminal may leave its file description
-// non-blocking: the sender then waits for room instead of spinning.
-TEST_F(FrameOutput, AnOutputLeftNonBlockingIsWaitedOnNotSpunOn) {
-    fcntl(pipe.writeEnd, F_SETFL, fcntl(pipe.writeEnd, F_GETFL) | O_NONBLOCK);
+// The writer waits for room with a poll, never trying again and again, and
+// never makes the description it shares with others (the shell's, for a
+// player) non-blocking.
+TEST_F(FrameOutput, AFullOutputIsWaitedOnNotSpunOnAndKeepsItsFlags) {
+    const int flagsBefore = fcntl(pipe.writeEnd, F_GETFL);
     const std::string frame = pattern(FRAME_BYTES_MAX, 'n');
     ASSERT_TRUE(queueOutput(frame));
     int64_t cpuBefore = threadCpuMs();
@@ -210,6 +208,7 @@ TEST_F(FrameOutput, AnOutputLeftNonBlockingIsWaitedOnNotSpunOn) {
     EXPECT_GE(took, 299);
     EXPECT_LT(cpu, 100) << "the sender spun for its " << took << " ms";
     EXPECT_FALSE(outputTaken());
+    EXPECT_EQ(fcntl(pipe.writeEnd, F_GETFL), flagsBefore);
 
     Reader reader(pipe.readEnd);
     for (int i = 0; !outputTaken() && i < 100; i++) sendFor(50);
@@ -234,10 +233,7 @@ TEST_F(FrameOutput, FinishingGivesTheTerminalItsBoundThenDropsTheRest) {
     const std::string frame = pattern(FRAME_BYTES_MAX, 'f');
     ASSERT_TRUE(queueOutput(frame));
     int64_t start = now_ms();
-    {
-        Redirect out(STDOUT_FILENO, pipe.writeEnd);
-        finishOutput(100);
-    }
+    finishOutput(100);
     int64_t took = now_ms() - start;
     EXPECT_GE(took, 99);
     EXPECT_LT(took, 1500);
@@ -245,9 +241,9 @@ TEST_F(FrameOutput, FinishingGivesTheTerminalItsBoundThenDropsTheRest) {
     EXPECT_EQ(readWaiting(pipe.readEnd), frame.substr(0, PIPE_BYTES));
 
     // What comes next is not the dropped rest.
-    ASSERT_TRUE(queueOutput("\x1b[0m\x1b[?25h"));
+    ASSERT_TRUE(queueOutput(RESET_AND_SHOW));
     sendFor(1000);
-    EXPECT_EQ(readWaiting(pipe.readEnd), "\x1b[0m\x1b[?25h");
+    EXPECT_EQ(readWaiting(pipe.readEnd), RESET_AND_SHOW);
 }
 
 TEST_F(FrameOutput, BytesAreQueuedAllOrNone) {

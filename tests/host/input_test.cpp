@@ -1,3 +1,4 @@
+#include "host/clock.h"
 #include "host/terminal.h"
 
 #include "terminal_harness.h"
@@ -48,7 +49,12 @@ const InputCase INPUT_CASES[] = {
     {"delete key", "\x1b[3~", 160, 120, "~", 160, 120, false, true},
     {"lone escape", "\x1b", 160, 120, "", 160, 120, false, false},
     {"escape and one byte", "\x1b[", 160, 120, "", 160, 120, false, false},
-    {"escape without bracket", "\x1bOA", 160, 120, "", 160, 120, false, false},
+    // A terminal in application-cursor mode sends the arrows as ESC "O" A-D.
+    {"application-mode up", "\x1bOA", 160, 120, "", 160, 112, false, true},
+    {"application-mode arrows", "\x1bOB\x1bOC\x1bOD\x1bOD", 160, 120, "", 152, 128, false, true},
+    {"F1 quits", "\x1bOP", 160, 120, "", 160, 120, false, false},
+    {"Alt-x quits", "\x1bx", 160, 120, "", 160, 120, false, false},
+    {"escape and O", "\x1bO", 160, 120, "", 160, 120, false, false},
     {"escape after keys drops the rest", "w\x1bxd", 160, 120, "W", 160, 120, false, false},
     {"q drops the rest", "abqc", 160, 120, "AB", 160, 120, false, false},
     {"Q", "Q", 160, 120, "", 160, 120, false, false},
@@ -97,6 +103,7 @@ class PollInput : public ::testing::Test {
   protected:
     void SetUp() override {
         freshInput();
+        dropHeldInput();
         alarm(10);
     }
     void TearDown() override { alarm(0); }
@@ -148,7 +155,10 @@ std::string arrows(int count, char final) {
 
 // Input that arrives at once and is longer than one read of 64 bytes: where
 // the first read ends, and what the poll makes of it. The pointer starts at
-// (0, 0), and down and right arrows move it 8 pixels each.
+// (0, 0), and down and right arrows move it 8 pixels each. An escape sequence
+// cut off by the end of all that waits is kept for its rest; with nothing
+// more coming it counts as it stands once its wait is over, when the test
+// polls again.
 struct CutCase {
     const char* what;
     std::string bytes;
@@ -164,30 +174,44 @@ const CutCase CUT_CASES[] = {
     {"40 arrows", arrows(20, 'C') + arrows(20, 'B'), false, "", 20 * 8, 20 * 8, true},
     // Bytes 63 and 64 are ESC "[".
     {"cut after the bracket", "ab" + arrows(22, 'B'), false, "AB", 0, 22 * 8, true},
+    {"cut after the O", "ab" + arrows(20, 'B') + "\x1bOC", false, "AB", 8, 20 * 8, true},
     // The third byte of a sequence is its final byte, even an ESC.
     {"an ESC ending a sequence is not cut", "a" + arrows(20, 'B') + "\x1b[\x1b" + "[A", false, "A[",
      0, 20 * 8, true},
-    // Nothing more is waiting: an Escape press at the end quits.
+    // Nothing more comes: an Escape press at the end quits, after the wait.
     {"ESC ends the input", arrows(21, 'B') + "\x1b", false, "", 0, 21 * 8, false},
     {"ESC \"[\" ends the input", "ab" + arrows(20, 'B') + "\x1b[", false, "AB", 0, 20 * 8, false},
+    {"ESC \"O\" ends the input", "ab" + arrows(20, 'B') + "\x1bO", false, "AB", 0, 20 * 8, false},
     {"ESC after the first read", arrows(22, 'B') + "\x1b", false, "", 0, 22 * 8, false},
     {"ESC then end of input", arrows(21, 'B') + "\x1b", true, "", 0, 21 * 8, false},
     // Alt with x: ESC and a byte other than "[", cut apart by the read.
     {"Alt-x cut by the read", std::string(63, 'w') + "\x1bx", false, "W", 0, 0, false},
 };
 
+void pollFrom(int fd) {
+    Redirect in(STDIN_FILENO, fd);
+    pollInput();
+}
+
+void sleepMs(int64_t ms) {
+    timespec pause = {time_t(ms / 1000), long(ms % 1000) * 1000000};
+    while (nanosleep(&pause, &pause) != 0) {}
+}
+
 TEST_F(PollInput, CompletesAnEscapeSequenceCutByTheReadFromTheNext) {
     for (const CutCase& c : CUT_CASES) {
         SCOPED_TRACE(c.what);
         Pipe typed;
         freshInput();
+        dropHeldInput();
         STATE.pointerX = 0;
         STATE.pointerY = 0;
         ASSERT_EQ(write(typed.writeEnd, c.bytes.data(), c.bytes.size()), ssize_t(c.bytes.size()));
         if (c.endOfInput) typed.closeWriteEnd();
-        {
-            Redirect in(STDIN_FILENO, typed.readEnd);
-            pollInput();
+        pollFrom(typed.readEnd);
+        if (STATE.running) {
+            sleepMs(ESCAPE_WAIT_MS + 20);
+            pollFrom(typed.readEnd);
         }
         EXPECT_EQ(keysDown(), c.keys);
         EXPECT_EQ(STATE.pointerX, c.toX);
@@ -197,6 +221,64 @@ TEST_F(PollInput, CompletesAnEscapeSequenceCutByTheReadFromTheNext) {
             EXPECT_FALSE(readableWithin(typed.readEnd, 0)) << "input left unread";
         }
     }
+}
+
+// A key's bytes split apart on their way (a remote link cuts packets
+// anywhere): the start waits, over several polls, for its rest.
+struct SplitCase {
+    const char* what;
+    std::string first;
+    int64_t pauseMs; // polling every few milliseconds meanwhile
+    std::string rest;
+    int32_t toX;
+    bool goesOn;
+};
+
+const SplitCase SPLIT_CASES[] = {
+    {"ESC, then [C", "\x1b", 30, "[C", 168, true},
+    {"ESC [, then C", "\x1b[", 30, "C", 168, true},
+    {"ESC, then OC", "\x1b", 30, "OC", 168, true},
+    {"ESC O, then C", "\x1bO", 30, "C", 168, true},
+    {"keys, then the rest", "w\x1b", 30, "[Cw", 168, true},
+    {"ESC, then x: Alt-x", "\x1b", 30, "x", 160, false},
+    // Past the wait the Escape has counted: the rest comes too late.
+    {"ESC, then [C too late", "\x1b", 2 * ESCAPE_WAIT_MS, "[C", 160, false},
+};
+
+TEST_F(PollInput, AKeyCutApartWaitsForItsRest) {
+    for (const SplitCase& c : SPLIT_CASES) {
+        SCOPED_TRACE(c.what);
+        freshInput();
+        dropHeldInput();
+        send(c.first);
+        int64_t start = now_ms();
+        while (STATE.running && now_ms() - start < c.pauseMs) {
+            poll();
+            sleepMs(5);
+        }
+        if (STATE.running) {
+            send(c.rest);
+            poll();
+        }
+        EXPECT_EQ(STATE.pointerX, c.toX);
+        EXPECT_EQ(STATE.running, c.goesOn);
+        if (!STATE.running)
+            readBytes(input.readEnd, c.rest.size(), 0); // the next case starts clean
+    }
+}
+
+// A lone Escape is the end of the game still, once the wait is over, and
+// not before.
+TEST_F(PollInput, ALoneEscapeQuitsOnceItsWaitIsOver) {
+    send("\x1b");
+    int64_t start = now_ms();
+    while (STATE.running && now_ms() - start < 1000) {
+        poll();
+        if (STATE.running) sleepMs(2);
+    }
+    int64_t took = now_ms() - start;
+    EXPECT_EQ(STATE.running, 0);
+    EXPECT_GE(took, ESCAPE_WAIT_MS);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "host/terminal_codes.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -16,10 +18,6 @@
 #include <ctime>
 #include <string>
 #include <string_view>
-
-inline constexpr std::string_view HIDE_AND_CLEAR = "\x1b[?25l\x1b[2J";
-inline constexpr std::string_view RESET_AND_SHOW = "\x1b[0m\x1b[?25h";
-inline constexpr std::string_view HIDE_CURSOR = "\x1b[?25l";
 
 // Both ends of a fresh pseudo-terminal, closed on destruction.
 struct Pty {

@@ -1,5 +1,6 @@
 #include "host/terminal.h"
 
+#include "host/signals.h"
 #include "terminal_harness.h"
 #include "world/state.h"
 
@@ -14,12 +15,20 @@
 
 namespace {
 
-// What the game's mode must look like, made from the attributes it found.
-termios gameModeOf(termios t) {
-    t.c_lflag &= tcflag_t(~(ECHO | ICANON));
-    t.c_cc[VMIN] = 0;
-    t.c_cc[VTIME] = 1;
-    return t;
+// The game's mode as a player meets it: keys neither echoed nor held for
+// Enter, reads that wait at most 0.1 s, and everything else as the player had
+// it: Ctrl-C and Ctrl-Z (ISIG), Ctrl-S and Ctrl-Q (IXON), output processing.
+::testing::AssertionResult inGameMode(const termios& game, const termios& player) {
+    const tcflag_t lineModes = ECHO | ICANON;
+    if ((game.c_lflag & lineModes) != 0)
+        return ::testing::AssertionFailure() << "echo or line editing is on";
+    if ((game.c_lflag | lineModes) != (player.c_lflag | lineModes) ||
+        game.c_iflag != player.c_iflag || game.c_oflag != player.c_oflag ||
+        game.c_cflag != player.c_cflag)
+        return ::testing::AssertionFailure() << "more than echo and line editing changed";
+    if (game.c_cc[VMIN] != 0 || game.c_cc[VTIME] != 1)
+        return ::testing::AssertionFailure() << "reads do not wait at most 0.1 s";
+    return ::testing::AssertionSuccess();
 }
 
 std::string twice(std::string_view bytes) {
@@ -68,7 +77,7 @@ class TerminalMode : public ::testing::Test {
 TEST_F(TerminalMode, InitTakesTheTerminalAndRestoreGivesItBack) {
     onTerminal(pty.slave, tui_init);
     termios game = attributesOf(pty.slave);
-    EXPECT_TRUE(sameAttributes(game, gameModeOf(original)));
+    EXPECT_TRUE(inGameMode(game, original));
     EXPECT_TRUE(game.c_lflag & ISIG);
     EXPECT_EQ(readBytes(pty.master, HIDE_AND_CLEAR.size()), HIDE_AND_CLEAR);
 
@@ -170,7 +179,8 @@ class GameChild : public TerminalMode {
         ASSERT_GT(pid, 0);
         ASSERT_EQ(readBytes(ready.readEnd, 1), "r");
         ASSERT_EQ(readBytes(pty.master, HIDE_AND_CLEAR.size()), HIDE_AND_CLEAR);
-        ASSERT_TRUE(sameAttributes(attributesOf(pty.slave), gameModeOf(original)));
+        gameModes = attributesOf(pty.slave);
+        ASSERT_TRUE(inGameMode(gameModes, original));
     }
     void finish() {
         ASSERT_EQ(write(proceed.writeEnd, "g", 1), 1);
@@ -203,6 +213,7 @@ class GameChild : public TerminalMode {
         setrlimit(RLIMIT_CORE, &noCore); // SIGQUIT would dump one
         dup2(pty.slave, STDIN_FILENO);
         dup2(pty.slave, STDOUT_FILENO);
+        catchSignals();
         tui_init();
         afterInit();
         char byte;
@@ -213,6 +224,7 @@ class GameChild : public TerminalMode {
     virtual void afterInit() { (void)!write(ready.writeEnd, "r", 1); }
 
     pid_t pid = -1;
+    termios gameModes = {}; // as the game took them at its start
     Pipe ready, proceed;
 };
 
@@ -254,7 +266,7 @@ TEST_F(GameChild, CtrlZGivesTheTerminalBackAndResumingTakesItAgain) {
 
         ASSERT_EQ(kill(pid, SIGCONT), 0);
         EXPECT_EQ(readBytes(pty.master, HIDE_CURSOR.size()), HIDE_CURSOR);
-        EXPECT_TRUE(sameAttributes(attributesOf(pty.slave), gameModeOf(original)));
+        EXPECT_TRUE(sameAttributes(attributesOf(pty.slave), gameModes));
         expectNoInputLeft();
     }
     finish();
@@ -298,7 +310,7 @@ TEST_F(BackgroundGame, EndingSignalLeavesTheTerminalAlone) {
     int status = waitForChild(pid, 0);
     kill(front, SIGKILL);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-    EXPECT_TRUE(sameAttributes(attributesOf(pty.slave), gameModeOf(original)));
+    EXPECT_TRUE(sameAttributes(attributesOf(pty.slave), gameModes));
     EXPECT_EQ(moreBytes(pty.master), "");
 }
 

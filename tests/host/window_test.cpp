@@ -2,8 +2,11 @@
 // window is too small, and what the frame loop writes as the size changes.
 #include "host/window.h"
 
+#include "host/clock.h"
 #include "host/frame_output.h"
-#include "host/main_loop.h"
+#include "host/signals.h"
+#include "host/writer.h"
+#include "render/terminal_frame.h"
 
 #include "size_message.h"
 #include "terminal_harness.h"
@@ -46,7 +49,7 @@ const Small SMALL_WINDOWS[] = {
 TEST(TooSmallScreen, FitsTheWindowAndSaysBothSizesAndHowToQuit) {
     for (const Small& window : SMALL_WINDOWS) {
         SCOPED_TRACE(sizeText(window.columns, window.lines));
-        std::string_view screen = tooSmallScreen(window.columns, window.lines);
+        std::string_view screen = tooSmallMessage(window.columns, window.lines);
         ASSERT_EQ(screen.substr(0, SIZE_MESSAGE_START.size()), SIZE_MESSAGE_START);
         std::vector<std::string> lines = sizeMessageLines(screen);
         EXPECT_LE(int32_t(lines.size()), window.lines);
@@ -63,30 +66,30 @@ TEST(TooSmallScreen, FitsTheWindowAndSaysBothSizesAndHowToQuit) {
 }
 
 TEST(TooSmallScreen, WrapsBetweenWordsAndEndsWithoutALineBreak) {
-    std::string_view screen = tooSmallScreen(60, 20);
+    std::string_view screen = tooSmallMessage(60, 20);
     EXPECT_EQ(screen, std::string(SIZE_MESSAGE_START) +
                           "This window is too small for Zephyr Outpost.\r\n"
                           "It needs 80x31 (columns x lines); this one is 60x20.\r\n"
                           "The game is paused until the window is larger.\r\n"
                           "Press q to quit.");
     // Narrower, the same text breaks between words.
-    EXPECT_EQ(sizeMessageLines(tooSmallScreen(30, 12)),
+    EXPECT_EQ(sizeMessageLines(tooSmallMessage(30, 12)),
               (std::vector<std::string>{"This window is too small for", "Zephyr Outpost.",
                                         "It needs 80x31 (columns x", "lines); this one is 30x12.",
                                         "The game is paused until the", "window is larger.",
                                         "Press q to quit."}));
     // Too few lines for that: a shorter text.
-    EXPECT_EQ(sizeMessageLines(tooSmallScreen(30, 4)),
+    EXPECT_EQ(sizeMessageLines(tooSmallMessage(30, 4)),
               (std::vector<std::string>{"Window too small: needs 80x31,", "has 30x4.",
                                         "Paused. Press q to quit."}));
     // A word wider than the window is split; what does not fit is cut.
-    EXPECT_EQ(sizeMessageLines(tooSmallScreen(4, 3)),
+    EXPECT_EQ(sizeMessageLines(tooSmallMessage(4, 3)),
               (std::vector<std::string>{"Need", "s", "80x3"}));
 }
 
 TEST(TooSmallScreen, ShowsNothingInAWindowWithoutCells) {
-    EXPECT_EQ(tooSmallScreen(0, 0), SIZE_MESSAGE_START);
-    EXPECT_EQ(tooSmallScreen(-3, 10), SIZE_MESSAGE_START);
+    EXPECT_EQ(tooSmallMessage(0, 0), SIZE_MESSAGE_START);
+    EXPECT_EQ(tooSmallMessage(-3, 10), SIZE_MESSAGE_START);
 }
 
 TEST(WindowSize, IsTooSmallOnlyWhenKnownAndBelowEightyByThirtyOne) {
@@ -97,6 +100,22 @@ TEST(WindowSize, IsTooSmallOnlyWhenKnownAndBelowEightyByThirtyOne) {
     };
     for (const auto& [size, small] : cases)
         EXPECT_EQ(tooSmall(size), small) << size.columns << "x" << size.lines;
+}
+
+// The window the game asks for holds the picture as it is encoded: as many
+// columns as a row has cells, a line for each row, and the line below the
+// picture where the cursor ends.
+TEST(WindowSize, TheWindowNeededHoldsTheEncodedPictureAndTheCursorLineBelow) {
+    const std::string_view frame = encodeFrame();
+    int32_t rows = 0;
+    for (char c : frame) rows += c == '\n';
+    const std::string_view firstRow = frame.substr(0, frame.find('\n'));
+    int32_t cells = 0;
+    for (size_t at = firstRow.find("\x1b[48;5;"); at != std::string_view::npos;
+         at = firstRow.find("\x1b[48;5;", at + 1))
+        cells++;
+    EXPECT_EQ(WINDOW_NEEDED.columns, cells);
+    EXPECT_EQ(WINDOW_NEEDED.lines, rows + 1);
 }
 
 // The last size the loop acted on, the size now, and what the screen needs.
@@ -162,20 +181,23 @@ void rawOutput(const Pty& pty) {
 Check checkOn(const Pty& pty) {
     bool plays = false;
     onTerminal(pty.slave, [&] {
-        plays = windowAllowsPlay();
+        openWriter();
+        followWindow();
+        plays = !windowTooSmall();
         sendOutput(now_ms() + 1000);
     });
     return {plays, moreBytes(pty.master)};
 }
 
-TEST(WindowAllowsPlay, WritesTheMessageOrAClearOnlyWhenSIGWINCHSaysTheSizeChanged) {
+TEST(FollowWindow, WritesTheMessageOrAClearOnlyWhenSIGWINCHSaysTheSizeChanged) {
     Pty pty;
     rawOutput(pty);
     setSize(pty.slave, 60, 20);
+    catchSignals();
     watchWindow();
     Check first = checkOn(pty);
     EXPECT_FALSE(first.plays);
-    EXPECT_EQ(first.written, tooSmallScreen(60, 20));
+    EXPECT_EQ(first.written, tooSmallMessage(60, 20));
 
     // Without a signal the size is not asked again.
     setSize(pty.slave, 100, 40);
@@ -189,12 +211,12 @@ TEST(WindowAllowsPlay, WritesTheMessageOrAClearOnlyWhenSIGWINCHSaysTheSizeChange
     };
     const Step steps[] = {
         {60, 20, false, ""}, // a signal that leaves the size as it was
-        {70, 25, false, std::string(tooSmallScreen(70, 25))},
-        {80, 31, true, "\x1b[2J"},
+        {70, 25, false, std::string(tooSmallMessage(70, 25))},
+        {80, 31, true, std::string(CLEAR_SCREEN)},
         {80, 31, true, ""},
-        {100, 40, true, "\x1b[2J"},
+        {100, 40, true, std::string(CLEAR_SCREEN)},
         {90, 35, true, ""},
-        {90, 30, false, std::string(tooSmallScreen(90, 30))},
+        {90, 30, false, std::string(tooSmallMessage(90, 30))},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(std::to_string(step.columns) + "x" + std::to_string(step.lines));
@@ -212,27 +234,29 @@ TEST(WindowRepaint, WritesTheMessageAgainOrClearsOnce) {
     Pty pty;
     rawOutput(pty);
     setSize(pty.slave, 60, 20);
+    catchSignals();
     watchWindow();
-    EXPECT_EQ(checkOn(pty).written, tooSmallScreen(60, 20));
+    EXPECT_EQ(checkOn(pty).written, tooSmallMessage(60, 20));
     windowRepaint();
     Check again = checkOn(pty);
     EXPECT_FALSE(again.plays);
-    EXPECT_EQ(again.written, tooSmallScreen(60, 20));
+    EXPECT_EQ(again.written, tooSmallMessage(60, 20));
     EXPECT_EQ(checkOn(pty).written, "") << "once";
 
     setSize(pty.slave, 80, 31);
     raise(SIGWINCH);
-    EXPECT_EQ(checkOn(pty).written, "\x1b[2J");
+    EXPECT_EQ(checkOn(pty).written, std::string(CLEAR_SCREEN));
     windowRepaint();
     Check big = checkOn(pty);
     EXPECT_TRUE(big.plays);
-    EXPECT_EQ(big.written, "\x1b[2J");
+    EXPECT_EQ(big.written, std::string(CLEAR_SCREEN));
     EXPECT_EQ(checkOn(pty).written, "") << "once";
 }
 
-// A terminal that takes nothing can leave the output with no room: the
-// message is not lost, it goes out once there is room again.
-TEST(WindowAllowsPlay, QueuesTheMessageOnceTheOutputHasRoomAgain) {
+// A terminal that takes nothing can leave the output with no room: the game
+// pauses all the same, and the message is not lost, it goes out once there is
+// room again.
+TEST(FollowWindow, PausesAtOnceAndQueuesTheMessageOnceTheOutputHasRoomAgain) {
     Pty pty;
     rawOutput(pty);
     setSize(pty.slave, 60, 20);
@@ -240,15 +264,18 @@ TEST(WindowAllowsPlay, QueuesTheMessageOnceTheOutputHasRoomAgain) {
     const std::string filler(FRAME_BYTES_MAX, 'x');
     while (queueOutput(filler)) {}
     bool plays = true;
-    onTerminal(pty.slave, [&] { plays = windowAllowsPlay(); });
-    EXPECT_TRUE(plays) << "nothing was shown yet";
+    onTerminal(pty.slave, [&] {
+        followWindow();
+        plays = !windowTooSmall();
+    });
+    EXPECT_FALSE(plays) << "the game plays on before the message could go";
     finishOutput(0); // what the terminal never took is dropped
     Check later = checkOn(pty);
     EXPECT_FALSE(later.plays);
-    EXPECT_EQ(later.written, tooSmallScreen(60, 20));
+    EXPECT_EQ(later.written, tooSmallMessage(60, 20));
 }
 
-TEST(WindowAllowsPlay, PlaysAsEverWhenTheSizeCannotBeKnown) {
+TEST(FollowWindow, PlaysAsEverWhenTheSizeCannotBeKnown) {
     Pty noSize; // a pseudo-terminal that was never given a size: 0 x 0
     watchWindow();
     Check check = checkOn(noSize);
@@ -259,23 +286,18 @@ TEST(WindowAllowsPlay, PlaysAsEverWhenTheSizeCannotBeKnown) {
     bool plays = false;
     {
         Redirect out(STDOUT_FILENO, pipe.writeEnd);
+        openWriter();
+        catchSignals();
         watchWindow();
-        plays = windowAllowsPlay();
+        followWindow();
+        plays = !windowTooSmall();
         raise(SIGWINCH);
-        plays = plays && windowAllowsPlay();
+        followWindow();
+        plays = plays && !windowTooSmall();
     }
     pipe.closeWriteEnd();
     EXPECT_TRUE(plays);
     EXPECT_EQ(readBytes(pipe.readEnd, 100, 200), "");
-}
-
-TEST(WatchWindow, ResizeSignalRestartsWhatItInterrupts) {
-    watchWindow();
-    struct sigaction action = {};
-    sigaction(SIGWINCH, nullptr, &action);
-    EXPECT_NE(action.sa_flags & SA_RESTART, 0);
-    EXPECT_NE(action.sa_handler, SIG_DFL);
-    EXPECT_NE(action.sa_handler, SIG_IGN);
 }
 
 } // namespace

@@ -208,7 +208,7 @@ TEST_P(LibvtermMessage, ShowsTheLinesInTheTerminalsColoursAndScrollsNothing) {
     const std::vector<std::string> expected = sizeMessageLines(columns, lines);
     // The start's hide-and-clear (10 bytes), then the message, whose line
     // breaks the terminal passes on as CR CR LF.
-    const size_t messageBytes = 10 + tooSmallScreen(columns, lines).size() + expected.size() - 1;
+    const size_t messageBytes = 10 + tooSmallMessage(columns, lines).size() + expected.size() - 1;
     GameRun run = runGameIn(
         columns, lines, [&](const std::string& output) { return output.size() >= messageBytes; });
     ASSERT_EQ(run.status, 0);

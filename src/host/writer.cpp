@@ -1,0 +1,76 @@
+#include "host/writer.h"
+
+#include "host/clock.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+// Where bytes go: standard output until openWriter finds something better.
+std::atomic<int> g_fd = STDOUT_FILENO;
+// g_fd is a description of our own, which openWriter may close again.
+bool g_own = false;
+std::atomic<uint32_t> g_cuts = 0;
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<uint32_t>::is_always_lock_free,
+              "signal handlers write through these");
+
+// A new description of what fd is open on, non-blocking, or -1. A regular
+// file is left alone: a description of its own would write from its start.
+int reopenNonBlocking(int fd) {
+    struct stat file;
+    if (fstat(fd, &file) != 0 || S_ISREG(file.st_mode)) return -1;
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    return open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+// Waits until the output has room or the deadline comes; false at the deadline.
+bool waitForRoom(int fd, int64_t deadlineMs) {
+    int64_t leftMs = deadlineMs - now_ms();
+    if (leftMs <= 0) return false;
+    pollfd out = {fd, POLLOUT, 0};
+    poll(&out, 1, int(leftMs)); // a signal or an error: the next write tells
+    return true;
+}
+
+} // namespace
+
+void openWriter() {
+    int own = reopenNonBlocking(STDOUT_FILENO);
+    int previous = g_fd.exchange(own >= 0 ? own : STDOUT_FILENO);
+    if (g_own) close(previous);
+    g_own = own >= 0;
+}
+
+Written writeWithin(std::string_view bytes, int64_t deadlineMs) {
+    const int fd = g_fd;
+    const uint32_t cuts = g_cuts;
+    size_t sent = 0;
+    while (sent < bytes.size() && g_cuts == cuts) {
+        ssize_t n = write(fd, bytes.data() + sent, bytes.size() - sent);
+        if (n > 0) {
+            sent += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        bool full = n == 0 || errno == EAGAIN || errno == EWOULDBLOCK;
+        if (!full) return {sent, true};
+        if (!waitForRoom(fd, deadlineMs)) break;
+    }
+    return {sent, false};
+}
+
+void cutOutput() {
+    g_cuts++;
+}
+
+uint32_t outputCuts() {
+    return g_cuts;
+}

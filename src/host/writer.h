@@ -1,0 +1,31 @@
+// The one road from the game to the terminal: every byte the game sends goes
+// through writeWithin, which never waits past the deadline it is given. It
+// writes to a description of the terminal of its own, opened non-blocking, so
+// the description that standard output shares with the shell keeps its flags;
+// output that is a regular file, or that cannot be opened afresh, gets plain
+// writes on standard output itself. Safe in a signal handler.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// What one writeWithin did.
+struct Written {
+    size_t bytes; // taken by the output, from the start
+    bool gone;    // the output will never take more (a closed pipe, a hung-up terminal)
+};
+
+// Takes standard output as it is now as the place where bytes go.
+void openWriter();
+// Writes bytes until the output has taken all of them or the monotonic clock
+// reaches deadlineMs (as now_ms reads it), whichever comes first. Waits for
+// room with one poll at a time, never trying again and again. A cut (below)
+// ends the write at once.
+Written writeWithin(std::string_view bytes, int64_t deadlineMs);
+// Notes that what was being sent is worthless now (the player stopped the
+// game and the shell had the screen): a write under way ends, and
+// outputCuts() changes. Safe in a signal handler.
+void cutOutput();
+// Counts the cuts so far: a sender that saw it change drops what it was sending.
+uint32_t outputCuts();

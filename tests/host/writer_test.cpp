@@ -1,0 +1,127 @@
+// The one writer on the kinds of output the game meets: a regular file gets
+// plain writes where its own offset stands, a pipe or terminal that takes
+// nothing holds a write only until its deadline, and a stop that cuts the
+// output ends a write under way.
+#include "host/writer.h"
+
+#include "host/clock.h"
+#include "host/frame_output.h"
+#include "terminal_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Output redirected to a file that already holds a line, written from its end
+// on: the game's output appended to a log, say.
+TEST(Writer, WritesARegularFileWhereItsOffsetStands) {
+    char path[] = "/tmp/zephyr-writer-XXXXXX";
+    int file = mkstemp(path);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(write(file, "before\n", 7), 7);
+    {
+        Redirect out(STDOUT_FILENO, file);
+        openWriter();
+        Written written = writeWithin(RESET_AND_SHOW, now_ms() + 1000);
+        EXPECT_EQ(written.bytes, RESET_AND_SHOW.size());
+        EXPECT_FALSE(written.gone);
+    }
+    int back = open(path, O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(readBytes(back, 100, 100), "before\n" + std::string(RESET_AND_SHOW));
+    close(back);
+    close(file);
+    unlink(path);
+}
+
+// Fills the pipe, or the terminal's output, until it takes no more: a
+// terminal moves what it holds on to its reader's side a moment later, which
+// makes room once more.
+void fill(int fd) {
+    int flags = fcntl(fd, F_GETFL);
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    const std::string block(4096, 'x');
+    for (int round = 0; round < 100; round++) {
+        size_t took = 0;
+        for (ssize_t n; (n = write(fd, block.data(), block.size())) > 0;) took += size_t(n);
+        for (; write(fd, "x", 1) > 0;) took++; // the last scraps of room
+        if (round > 0 && took == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    fcntl(fd, F_SETFL, flags);
+}
+
+struct FullOutput {
+    const char* what;
+    bool terminal; // a pseudo-terminal, else a pipe
+};
+
+// Nobody reads: the write waits for its deadline and no longer, takes
+// nothing, and leaves the shared description blocking.
+TEST(Writer, AnOutputThatTakesNothingHoldsAWriteOnlyUntilItsDeadline) {
+    for (const FullOutput& c : {FullOutput{"pipe", false}, FullOutput{"terminal", true}}) {
+        SCOPED_TRACE(c.what);
+        Pty pty;
+        Pipe pipe;
+        int fd = c.terminal ? pty.slave : pipe.writeEnd;
+        fill(fd);
+        Written written{};
+        int64_t took = 0;
+        {
+            Redirect out(STDOUT_FILENO, fd);
+            openWriter();
+            int64_t start = now_ms();
+            written = writeWithin(HIDE_AND_CLEAR, start + 200);
+            took = now_ms() - start;
+        }
+        EXPECT_EQ(written.bytes, 0u);
+        EXPECT_FALSE(written.gone);
+        EXPECT_GE(took, 199);
+        EXPECT_LT(took, 1500);
+        EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    }
+}
+
+void cutOnSignal(int) {
+    cutOutput();
+}
+
+// A stop comes as a signal while the write waits for room: the write ends
+// there, long before its deadline, and the output queue drops what waited.
+TEST(Writer, ACutEndsAWriteUnderWayAndTheQueueDropsWhatWaited) {
+    Pipe pipe;
+    fill(pipe.writeEnd);
+    struct sigaction action = {}, previous = {};
+    action.sa_handler = cutOnSignal;
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
+    const pthread_t self = pthread_self();
+    std::thread stopper([self] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        pthread_kill(self, SIGUSR1);
+    });
+    int64_t took = 0;
+    bool dropped = false;
+    {
+        Redirect out(STDOUT_FILENO, pipe.writeEnd);
+        openWriter();
+        ASSERT_TRUE(queueOutput(std::string(1000, 'f')));
+        int64_t start = now_ms();
+        sendOutput(start + 5000);
+        took = now_ms() - start;
+        dropped = outputTaken();
+    }
+    stopper.join();
+    sigaction(SIGUSR1, &previous, nullptr);
+    EXPECT_LT(took, 2500) << "the cut did not end the write";
+    EXPECT_TRUE(dropped) << "what waited goes out after the cut";
+}
+
+} // namespace
