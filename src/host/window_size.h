@@ -1,6 +1,8 @@
 // A window's size in character cells, and the size the picture needs.
 #pragma once
 
+#include "render/terminal_frame.h"
+
 #include <cstdint>
 
 // A window's size in character cells; 0 x 0 when it cannot be known.
@@ -9,5 +11,5 @@ struct WindowSize {
     bool operator==(const WindowSize&) const = default;
 };
 
-// The picture is 80 x 30 cells, and the cursor ends on the line below it.
-constexpr WindowSize WINDOW_NEEDED{80, 31};
+// The picture's grid of cells, and the line below it where the cursor ends.
+constexpr WindowSize WINDOW_NEEDED{GRID_COLUMNS, GRID_ROWS + 1};

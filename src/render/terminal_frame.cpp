@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int32_t CELL_WIDTH = 4, HALF_HEIGHT = 4, CELL_HEIGHT = 2 * HALF_HEIGHT;
-constexpr int32_t GRID_COLUMNS = SCREEN_WIDTH / CELL_WIDTH, GRID_ROWS = SCREEN_HEIGHT / CELL_HEIGHT;
 constexpr int32_t BLACK = 16; // near-black greys, and halves with no pixel in the picture
 
 constexpr std::string_view CURSOR_HOME = "\x1b[H";

@@ -1,12 +1,18 @@
 // Showing the picture in a terminal: 80 x 30 half-block cells in 256 colours.
 #pragma once
 
+#include "world/state.h"
+
 #include <cstdint>
 #include <string_view>
 
-// The longest frame there can be: the cursor-home sequence, then 30 rows of
-// 80 two-colour cells with three-digit colour indices and a row end each.
-constexpr int32_t FRAME_BYTES_MAX = 3 + 30 * (80 * 25 + 5);
+// A cell stands for 4 x 8 pixels of the picture: the grid is 80 x 30 cells.
+constexpr int32_t CELL_WIDTH = 4, HALF_HEIGHT = 4, CELL_HEIGHT = 2 * HALF_HEIGHT;
+constexpr int32_t GRID_COLUMNS = SCREEN_WIDTH / CELL_WIDTH, GRID_ROWS = SCREEN_HEIGHT / CELL_HEIGHT;
+
+// The longest frame there can be: the cursor-home sequence, then the grid's
+// rows of two-colour cells with three-digit colour indices and a row end each.
+constexpr int32_t FRAME_BYTES_MAX = 3 + GRID_ROWS * (GRID_COLUMNS * 25 + 5);
 
 // The xterm 256-colour palette index for an RGB colour.
 int32_t to256(int32_t r, int32_t g, int32_t b);
