@@ -1,7 +1,7 @@
 #include "rules/conditions.h"
 
 #include "content/zephyr_outpost_pack.h"
-#include "rules/events.h"
+#include "rules/event_names.h"
 #include "rules/phrase.h"
 #include "world/vars.h"
 

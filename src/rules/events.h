@@ -1,13 +1,8 @@
 // Event dispatch: walking the rule list of a scene or of an actor's template.
 #pragma once
 
+#include "rules/event_names.h"
 #include "world/state.h"
-
-// The four events of the game, compared byte for byte by the conditions.
-constexpr const char* EVENT_SCENE_STARTED = "scene started";
-constexpr const char* EVENT_SCENE_UPDATE = "scene update";
-constexpr const char* EVENT_ACTOR_CREATED = "actor created";
-constexpr const char* EVENT_ACTOR_REMOVED = "actor removed";
 
 // Actor events fired by actions nest: "create actor" inside a walk runs the
 // new actor's walk before it returns. At most this many actor-event walks are
