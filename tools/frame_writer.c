@@ -1,7 +1,7 @@
 /* The floor for the game's CPU use: writes one frame, read from the file
  * FRAME_FILE given when it is compiled, to standard output every 33 ms, as
  * the game's loop paces its frames, until it is ended. Each frame goes out in
- * one write; nothing else is done. tools/menu_cpu.py builds and runs it. */
+ * one write; nothing else is done. tools/cpu.py builds and runs it. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
