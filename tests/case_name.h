@@ -64,3 +64,14 @@ struct CaseName {
         return case_name::nameOf(info.index, ::testing::PrintToString(info.param));
     }
 };
+
+// For a table whose cases carry a name of their own (a `name` field): each
+// case is named by it.
+//
+//     INSTANTIATE_TEST_SUITE_P(Pieces, ArrowApart, ::testing::ValuesIn(SPLIT_ARROWS), ByName());
+struct ByName {
+    template <class Param>
+    std::string operator()(const ::testing::TestParamInfo<Param>& info) const {
+        return std::string(info.param.name);
+    }
+};

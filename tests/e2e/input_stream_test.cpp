@@ -2,6 +2,7 @@
 // key repeats, and when standard input is not a terminal at all. An arrow
 // whose bytes arrive apart, or in the application-cursor form, moves the
 // pointer; a lone Escape still quits.
+#include "case_name.h"
 #include "e2e/harness.h"
 #include "e2e/picture.h"
 
@@ -90,10 +91,7 @@ TEST_P(ArrowApart, MovesThePointerAndDoesNotQuit) {
     EXPECT_EQ(game.waitForExit(), std::optional<int>(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pieces, ArrowApart, ::testing::ValuesIn(SPLIT_ARROWS),
-                         [](const ::testing::TestParamInfo<SplitArrow>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Pieces, ArrowApart, ::testing::ValuesIn(SPLIT_ARROWS), ByName());
 
 // Waiting for the rest of a sequence makes a lone Escape a little later, no
 // more: a player still sees the game end at once.

@@ -1,5 +1,6 @@
 // The menu as a player sees it in a terminal, and the crosshair that the
 // arrow keys move over it.
+#include "case_name.h"
 #include "e2e/harness.h"
 #include "e2e/picture.h"
 
@@ -125,9 +126,6 @@ TEST_P(ArrowKeys, MoveTheCrosshairEightPixelsAPressAndStopAtTheEdge) {
     EXPECT_TRUE(menuShows(waitForMenu(tmux, walk.oneBack), walk.oneBack)) << "one press back";
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, ArrowKeys, ::testing::ValuesIn(WALKS),
-                         [](const ::testing::TestParamInfo<Walk>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Edges, ArrowKeys, ::testing::ValuesIn(WALKS), ByName());
 
 } // namespace

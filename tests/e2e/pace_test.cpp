@@ -2,6 +2,7 @@
 // a second, and the world moves one step a frame, 30 steps a second, and so
 // they do while signals keep coming (a window being resized sends SIGWINCH
 // after SIGWINCH).
+#include "case_name.h"
 #include "e2e/harness.h"
 #include "signal_storm.h"
 
@@ -123,9 +124,6 @@ TEST_P(Pace, TheWorldTakesThirtyStepsASecond) {
     EXPECT_LE(perSecond, FASTEST) << steps << " steps";
 }
 
-INSTANTIATE_TEST_SUITE_P(Weathers, Pace, ::testing::ValuesIn(WEATHERS),
-                         [](const ::testing::TestParamInfo<Weather>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Weathers, Pace, ::testing::ValuesIn(WEATHERS), ByName());
 
 } // namespace

@@ -1,5 +1,6 @@
 // Every way the game ends gives the terminal back as it was: echo and line
 // editing on, the cursor shown, colours reset.
+#include "case_name.h"
 #include "e2e/harness.h"
 #include "e2e/picture.h"
 
@@ -98,9 +99,6 @@ TEST(GameEndWithClosedOutput, GivesTheTerminalBackAsItWas) {
     expectModesAsBefore(tmux);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, GameEnd, ::testing::ValuesIn(ENDINGS),
-                         [](const ::testing::TestParamInfo<Ending>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Ways, GameEnd, ::testing::ValuesIn(ENDINGS), ByName());
 
 } // namespace

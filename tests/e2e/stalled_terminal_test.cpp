@@ -2,6 +2,7 @@
 // connection) never keeps the game from ending or stopping: each ending
 // signal ends it at once, by that signal, with the terminal's modes given
 // back, and Ctrl-Z stops it.
+#include "case_name.h"
 #include "e2e/harness.h"
 #include "e2e/shell_session.h"
 
@@ -181,15 +182,9 @@ TEST_P(StartedStalled, EndsWithinASecondWithTheTerminalAsBefore) {
     EXPECT_TRUE(waitUntil([&] { return tmux.cursorVisible(); })) << "the cursor stays hidden";
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, StartedStalled, ::testing::ValuesIn(STALLED_STARTS),
-                         [](const ::testing::TestParamInfo<StalledStart>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Ways, StartedStalled, ::testing::ValuesIn(STALLED_STARTS), ByName());
 
-INSTANTIATE_TEST_SUITE_P(Ways, StalledTerminalEnd, ::testing::ValuesIn(ENDINGS),
-                         [](const ::testing::TestParamInfo<Ending>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Ways, StalledTerminalEnd, ::testing::ValuesIn(ENDINGS), ByName());
 
 // Stopped, the game gives the modes back at once; resumed, it takes them again
 // while its output is still stalled, and plays on once the terminal reads.

@@ -1,6 +1,7 @@
 // Input that arrives in a burst: a paste, keys typed ahead, arrows that come
 // faster than a frame. The game takes all of it, and none of it ever
 // reaches the shell that started the game.
+#include "case_name.h"
 #include "e2e/harness.h"
 #include "e2e/picture.h"
 
@@ -115,10 +116,7 @@ TEST_P(ArrowBurst, MovesTheCrosshairByEveryArrowAndTheGameRunsOn) {
     EXPECT_EQ(*tmux.wrappedStatus(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bursts, ArrowBurst, ::testing::ValuesIn(BURSTS),
-                         [](const ::testing::TestParamInfo<Burst>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Bursts, ArrowBurst, ::testing::ValuesIn(BURSTS), ByName());
 
 // An ESC that ends all of the input is a lone Escape press, even when it
 // arrives behind a read's worth of arrows: the game moves, then quits.

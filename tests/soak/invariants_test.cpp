@@ -1,6 +1,7 @@
 // The soak and the fuzz targets trust brokenInvariant() to notice a broken
 // state: it must hold for the game as it starts and plays, and name each kind
 // of breakage.
+#include "case_name.h"
 #include "invariants.h"
 #include "started_world.h"
 
@@ -105,9 +106,6 @@ TEST_P(Invariants, NameWhatBroke) {
         << "reported: \"" << invariants::brokenInvariant() << "\"";
 }
 
-INSTANTIATE_TEST_SUITE_P(Breakages, Invariants, testing::ValuesIn(BREAKAGES),
-                         [](const testing::TestParamInfo<Breakage>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Breakages, Invariants, testing::ValuesIn(BREAKAGES), ByName());
 
 } // namespace
