@@ -8,7 +8,8 @@ int64_t now_ms() {
     return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-timespec timespecOfMs(int64_t ms) {
+// A count of milliseconds as seconds and nanoseconds.
+static timespec timespecOfMs(int64_t ms) {
     return {time_t(ms / 1000), long(ms % 1000) * 1000000};
 }
 

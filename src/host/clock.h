@@ -8,8 +8,6 @@
 // The monotonic clock in milliseconds: its seconds x 1000 plus its
 // nanoseconds / 1000000.
 int64_t now_ms();
-// A count of milliseconds as seconds and nanoseconds.
-timespec timespecOfMs(int64_t ms);
 // Sleeps until the monotonic clock reaches deadlineMs (as now_ms reads it),
 // however many signals come meanwhile; returns at once for a moment past.
 void sleepUntilMs(int64_t deadlineMs);

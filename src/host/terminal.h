@@ -10,9 +10,9 @@
 // clears the screen. From here on, with the handlers of signals.h caught,
 // Ctrl-C, SIGTERM, SIGHUP and SIGQUIT give the terminal back before they end
 // the game, Ctrl-Z gives it back while the game is stopped, and resuming takes
-// it again. Giving the terminal back drops the
-// input still waiting, so that no key meant for the game reaches the shell,
-// and never waits long for a terminal that takes no output.
+// it again. Giving the terminal back drops the input still waiting, so that no
+// key meant for the game reaches the shell, and never waits long for a
+// terminal that takes no output.
 void tui_init();
 // Gives the saved attributes back (only if there were any to save), drops the
 // input still waiting, then resets colours and shows the cursor, as far as the

@@ -194,8 +194,7 @@ void pollFrom(int fd) {
 }
 
 void sleepMs(int64_t ms) {
-    timespec pause = {time_t(ms / 1000), long(ms % 1000) * 1000000};
-    while (nanosleep(&pause, &pause) != 0) {}
+    sleepUntilMs(now_ms() + ms);
 }
 
 TEST_F(PollInput, CompletesAnEscapeSequenceCutByTheReadFromTheNext) {
