@@ -121,9 +121,9 @@ void plotPixel(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t a)
     plotAt(x, y, r, g, b, a);
 }
 
-// The top row pixel by pixel, then every other row as a copy of it: 43 000
-// instructions and 5.2 us in zephyr_bench, where each pixel on its own takes
-// 80 000 and 6.4 to 7.8 us.
+// The top row pixel by pixel, then every other row as a copy of it: well
+// ahead of each pixel on its own, the picture's largest drawing job every
+// time it changes (BM_ClearFb in zephyr_bench).
 void clearFb() {
     const uint8_t background[4] = {BACKGROUND.r, BACKGROUND.g, BACKGROUND.b, 255};
     const int32_t width = fbUsedWidth(), height = fbUsedHeight();
