@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 uint8_t FB[SCREEN_WIDTH * SCREEN_HEIGHT * 4];
 
@@ -80,23 +81,32 @@ void drawGlyph(const uint8_t* rows, int64_t left, int64_t top, int32_t scale) {
 }
 
 // Active actors in slot order, each unrotated at its position on screen.
-void drawActors(const SceneState& scene) {
+void describeActors(DrawnPicture& picture, const SceneState& scene) {
     int32_t count = std::min(scene.actorCount, MAX_ACTORS);
     for (int32_t i = 0; i < count; i++) {
         const Actor& actor = scene.actors[i];
         if (!actor.active) continue;
-        blitImage(actor.sprite, actorPixelX(actor), actorPixelY(actor));
+        picture.actors[picture.actorCount++] = {actor.sprite, toPixel(actor.x - STATE.camX),
+                                                toPixel(actor.y - STATE.camY)};
     }
 }
 
-// The on-screen texts in list order, in screen pixels.
-void drawTexts() {
-    int32_t count = std::min(STATE.textCount, MAX_TEXTS);
-    for (int32_t i = 0; i < count; i++) {
+// The on-screen texts in list order, in screen pixels, with no scale drawn at
+// the default one.
+void describeTexts(DrawnPicture& picture) {
+    picture.textCount = std::clamp(STATE.textCount, 0, MAX_TEXTS);
+    for (int32_t i = 0; i < picture.textCount; i++) {
         const TextItem& item = STATE.texts[i];
-        drawTextFb(item.text, toPixel(item.x), toPixel(item.y), textScale(item));
+        DrawnText& drawn = picture.texts[i];
+        drawn.x = toPixel(item.x);
+        drawn.y = toPixel(item.y);
+        drawn.scale = item.scale > 0 ? item.scale : DEFAULT_TEXT_SCALE;
+        std::memcpy(drawn.text, item.text, strnlen(item.text, sizeof item.text));
     }
 }
+
+// The description drawScene draws from.
+DrawnPicture SCENE_PICTURE;
 
 } // namespace
 
@@ -111,9 +121,9 @@ void plotPixel(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t a)
     plotAt(x, y, r, g, b, a);
 }
 
-// The top row pixel by pixel, then every other row as a copy of it: 43 000
-// instructions and 5.2 us in zephyr_bench, where each pixel on its own takes
-// 80 000 and 6.4 to 7.8 us.
+// The top row pixel by pixel, then every other row as a copy of it: well
+// ahead of each pixel on its own, the picture's largest drawing job every
+// time it changes (BM_ClearFb in zephyr_bench).
 void clearFb() {
     const uint8_t background[4] = {BACKGROUND.r, BACKGROUND.g, BACKGROUND.b, 255};
     const int32_t width = fbUsedWidth(), height = fbUsedHeight();
@@ -153,13 +163,44 @@ void drawCrosshair(int32_t x, int32_t y) {
         plotOpaque(x, int64_t(y) + i, CROSSHAIR_GREEN);
 }
 
-void drawScene() {
+bool describePicture(DrawnPicture& picture) {
+    picture = {};
     const SceneState* scene = sceneSlot(STATE.currentScene);
-    if (!scene) return;
+    if (!scene) return false;
+    picture.scene = STATE.currentScene;
+    picture.width = fbUsedWidth();
+    picture.height = fbUsedHeight();
+    picture.pointerX = STATE.pointerX;
+    picture.pointerY = STATE.pointerY;
+    describeActors(picture, *scene);
+    describeTexts(picture);
+    return true;
+}
+
+// Compared byte for byte, a description must hold no padding.
+static_assert(std::has_unique_object_representations_v<DrawnPicture>);
+
+bool samePicture(const DrawnPicture& a, const DrawnPicture& b) {
+    return std::memcmp(&a, &b, sizeof(DrawnPicture)) == 0;
+}
+
+// Later drawing covers earlier: actors in slot order, then the texts in list
+// order, then the pointer on top of everything.
+void drawPicture(const DrawnPicture& picture) {
     clearFb();
-    drawActors(*scene);
-    drawTexts();
-    drawCrosshair(STATE.pointerX, STATE.pointerY);
+    for (int32_t i = 0; i < picture.actorCount; i++) {
+        const DrawnActor& actor = picture.actors[i];
+        blitImage(actor.sprite, actor.x, actor.y);
+    }
+    for (int32_t i = 0; i < picture.textCount; i++) {
+        const DrawnText& text = picture.texts[i];
+        drawTextFb(text.text, text.x, text.y, text.scale);
+    }
+    drawCrosshair(picture.pointerX, picture.pointerY);
+}
+
+void drawScene() {
+    if (describePicture(SCENE_PICTURE)) drawPicture(SCENE_PICTURE);
 }
 
 void render() {

@@ -21,18 +21,34 @@ inline int32_t fbUsedHeight() {
 // beyond what an int holds stay at its ends instead of overflowing, and a
 // position that is not a number is drawn nowhere.
 int32_t toPixel(float v);
-// Where drawScene puts an actor's top-left corner: its position less the
-// camera's, as a pixel.
-inline int32_t actorPixelX(const Actor& actor) {
-    return toPixel(actor.x - STATE.camX);
-}
-inline int32_t actorPixelY(const Actor& actor) {
-    return toPixel(actor.y - STATE.camY);
-}
-// The scale drawScene draws a text at: its own, or the default for none.
-inline int32_t textScale(const TextItem& item) {
-    return item.scale > 0 ? item.scale : DEFAULT_TEXT_SCALE;
-}
+
+// Everything drawScene draws, read from the world in one walk: the scene, the
+// size of the picture, each active actor's sprite and top-left pixel (its
+// position less the camera's), each text with its pixel position and the
+// scale it is drawn at, and the pointer. Drawing reads the picture from this
+// alone, so two pictures with equal descriptions are the same picture.
+struct DrawnActor {
+    int32_t sprite, x, y;
+};
+struct DrawnText {
+    int32_t x, y, scale;
+    char text[sizeof TextItem::text]; // zero after the text's last byte
+};
+struct DrawnPicture {
+    int32_t scene, width, height, pointerX, pointerY;
+    int32_t actorCount, textCount; // the entries in use; the rest are zero
+    DrawnActor actors[MAX_ACTORS];
+    DrawnText texts[MAX_TEXTS];
+};
+// Describes the current scene's picture; false, with the picture all zero,
+// while no scene is current.
+bool describePicture(DrawnPicture& picture);
+// Whether two descriptions are alike in every byte: every field, the ones
+// added later too, with nothing in between that could differ unseen.
+bool samePicture(const DrawnPicture& a, const DrawnPicture& b);
+// Draws a described picture into FB: background, actors, texts, pointer. The
+// primitives clip to STATE's picture size, the one described with it.
+void drawPicture(const DrawnPicture& picture);
 
 // One pixel, alpha-blended over what is there, dropped outside the screen.
 void plotPixel(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t a);
@@ -44,8 +60,8 @@ void blitImage(int32_t index, int32_t x, int32_t y);
 void drawTextFb(const char* text, int32_t x, int32_t y, int32_t scale);
 // The green pointer cross centred on (x, y).
 void drawCrosshair(int32_t x, int32_t y);
-// Draws the current scene's picture into FB: background, active actors,
-// texts, pointer. Does nothing while no scene is current.
+// Describes the current scene's picture and draws it into FB. Does nothing
+// while no scene is current.
 void drawScene();
 // Draws the current scene, its texts and the pointer, then prints the frame.
 void render();

@@ -27,9 +27,10 @@ constexpr std::string_view ROW_END = "\x1b[0m\n";
 // the one-colour cell "\e[48;5;Nm " and the two pieces of a two-colour cell,
 // "\e[38;5;Nm" (its upper half) and "\e[48;5;Nm" with U+2580 (its lower half).
 // A piece is copied as the 16 bytes of its slot, and the frame goes on behind
-// its real length: a copy of its own length takes 17 % more instructions to
-// encode the level's frame (251 000 for 214 000) and twice the time (40 us for
-// 22 us in zephyr_bench).
+// its real length: a copy of a fixed size is a few moves where one of the
+// piece's own length is a call for every piece, which shows plainly in the
+// time a frame takes to encode (BM_Encode in zephyr_bench;
+// bench/callgrind_frame.sh level counts the instructions).
 struct Piece {
     char bytes[16];
     uint8_t length;
@@ -142,9 +143,10 @@ Average halfAverage(Picture picture, int32_t x, int32_t y) {
 }
 
 // The palette index of the colour looked up last. Neighbouring halves are
-// mostly of one colour, the background above all, so most look-ups repeat it:
-// without it the level's frame takes 20 % more instructions to encode (258 000
-// for 214 000), and the longest frame, all of whose colours change, 6 % fewer.
+// mostly of one colour, the background above all, so most look-ups repeat it
+// and to256 runs far less often: it pays on the level's frame
+// (bench/callgrind_frame.sh level, BM_Encode/level) and costs a little on the
+// longest frame, all of whose colours change (BM_EncodeLongestFrame).
 struct Palette {
     uint32_t rgb = UINT32_MAX; // no colour yet: a colour's key is below 2^24
     int32_t index = BLACK;
@@ -157,11 +159,11 @@ struct Palette {
 };
 
 // Whether the whole cell at (x, y) lies inside the picture and all its 4 x 8
-// pixels are alike, as most cells of a picture are. Compares the cell a pixel
-// row at a time, as two 8-byte words, with two of its first pixel, and stops
-// at the first row that differs. Without this test the level's frame takes
-// twice the instructions to encode (431 000 for 214 000); as words it takes 5 %
-// fewer than with a memcmp of each row (203 000).
+// pixels are alike, as most cells of a picture are: such a cell needs no
+// averages. Compares the cell a pixel row at a time, as two 8-byte words, with
+// two of its first pixel, and stops at the first row that differs. The test
+// saves much of the level's encoding, and words do a little better than a
+// memcmp of each row (bench/callgrind_frame.sh level, BM_Encode/level).
 bool isOneColourCell(Picture picture, int32_t x, int32_t y) {
     if (x + CELL_WIDTH > picture.width || y + CELL_HEIGHT > picture.height) return false;
     static_assert(CELL_WIDTH * 4 == 2 * sizeof(uint64_t));
@@ -180,9 +182,11 @@ bool isOneColourCell(Picture picture, int32_t x, int32_t y) {
 
 // Whether the 80 cells from pixel row y are all of one colour, as most rows of
 // a picture are: the band's first pixel row has every pixel like its right
-// neighbour, and every other pixel row is like the first. Without this test
-// the level's frame takes 34 % more instructions to encode (287 000 for
-// 214 000), the menu's 81 % more; the longest frame 3 % fewer.
+// neighbour, and every other pixel row is like the first. Such a row is
+// written without looking at its cells one by one, which saves a good part
+// of encoding the level's frame and more of the menu's, mostly background
+// (bench/callgrind_frame.sh level, BM_Encode/menu); the longest frame, where
+// no row is of one colour, pays for the test in vain (BM_EncodeLongestFrame).
 bool isOneColourRow(Picture picture, int32_t y) {
     if (picture.width != GRID_COLUMNS * CELL_WIDTH || y + CELL_HEIGHT > picture.height)
         return false;

@@ -2,6 +2,7 @@
 
 #include "content/zephyr_outpost_pack.h"
 #include "rules/events.h"
+#include "world/vars.h"
 
 namespace {
 
@@ -31,19 +32,6 @@ void collectPairs(int32_t s) {
     }
 }
 
-// A running timer that reaches 0 stops there and fires for this update.
-void countDownTimers(SceneState& scene, float dt) {
-    for (int32_t j = 0; j < scene.timerCount; j++) {
-        Timer& t = scene.timers[j];
-        if (!(t.remaining > 0)) continue;
-        t.remaining -= dt;
-        if (t.remaining <= 0) {
-            t.remaining = 0;
-            t.fired = 1;
-        }
-    }
-}
-
 // The count is read again before every step: actors that the rules create
 // get their turn in the same pass, and ones they remove are skipped.
 void updateActors(SceneState& scene) {
@@ -68,34 +56,19 @@ void clearFrameFlags(SceneState& scene) {
 
 } // namespace
 
-void runUpdateStep(UpdateStep step, int32_t s, float dt) {
-    SceneState* slot = sceneSlot(s);
-    if (!slot) return;
-    SceneState& scene = *slot;
-    switch (step) {
-    case UpdateStep::StartScene:
-        return startScene(s);
-    case UpdateStep::CollectPairs:
-        return collectPairs(s);
-    case UpdateStep::CountDownTimers:
-        return countDownTimers(scene, dt);
-    case UpdateStep::SceneRules:
-        return fireSceneEvent(s, EVENT_SCENE_UPDATE);
-    case UpdateStep::ActorRules:
-        return updateActors(scene);
-    case UpdateStep::FollowCamera:
-        return followCamera();
-    case UpdateStep::ClearFrameFlags:
-        return clearFrameFlags(scene);
-    }
-}
-
 // The scene current at the start is the one updated to the end, even when a
 // rule moves the game to another scene; that one starts in the next frame.
 void update(float dt) {
-    int32_t s = STATE.currentScene;
-    if (!sceneSlot(s)) return;
-    for (UpdateStep step : UPDATE_STEPS) runUpdateStep(step, s, dt);
+    const int32_t s = STATE.currentScene;
+    SceneState* scene = sceneSlot(s);
+    if (!scene) return;
+    startScene(s);                         // "scene started", once after a reset
+    collectPairs(s);                       // before any rule moves an actor
+    countDownTimers(s, dt);                // a timer that runs out fires for the rules below
+    fireSceneEvent(s, EVENT_SCENE_UPDATE); // the scene's own rules
+    updateActors(*scene);                  // then each active actor's, in slot order
+    followCamera();                        // toward where the rules left the target
+    clearFrameFlags(*scene);               // fired timers and the click last one update
 }
 
 bool checkCollision(const Actor* a, const Actor* b) {

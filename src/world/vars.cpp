@@ -52,3 +52,17 @@ void startTimer(const char* name, int32_t scene, float durationMs) {
     timer->remaining = durationMs / 1000.0f;
     timer->fired = 0;
 }
+
+void countDownTimers(int32_t scene, float dt) {
+    SceneState* slot = sceneSlot(scene);
+    if (!slot) return;
+    for (int32_t j = 0; j < slot->timerCount; j++) {
+        Timer& t = slot->timers[j];
+        if (!(t.remaining > 0)) continue;
+        t.remaining -= dt;
+        if (t.remaining <= 0) {
+            t.remaining = 0;
+            t.fired = 1;
+        }
+    }
+}

@@ -11,3 +11,7 @@ float getVar(const char* name, int32_t scene);
 void setVar(const char* name, int32_t scene, float value);
 // Starts (or restarts) the scene's timer of that name to run durationMs.
 void startTimer(const char* name, int32_t scene, float durationMs);
+// Counts the scene's running timers (those with time left) down by dt
+// seconds, as the frame update does once a frame. One that reaches 0 stops
+// there and is fired until the update's end clears the flag.
+void countDownTimers(int32_t scene, float dt);

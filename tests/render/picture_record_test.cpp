@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,13 +53,42 @@ class PictureRecord : public PictureTest {
         STATE.pointerX = 160;
         STATE.pointerY = 120;
     }
-
-    static Actor& actor(int slot) { return STATE.scenes[STATE.currentScene].actors[slot]; }
 };
+
+Actor& actor(int slot) {
+    return STATE.scenes[STATE.currentScene].actors[slot];
+}
 
 struct Change {
     const char* what;
     std::function<void()> make;
+};
+
+// Each thing in the world that the drawing shows, changed.
+const Change CHANGES_DRAWN[] = {
+    {"a sprite", [] { actor(1).sprite = SPRITE_PLAYER; }},
+    {"a sprite to none", [] { actor(1).sprite = NO_SPRITE; }},
+    {"an actor a pixel right", [] { actor(0).x += 1; }},
+    {"an actor a pixel down", [] { actor(1).y += 1; }},
+    {"an actor removed", [] { actor(1).active = 0; }},
+    {"an actor back", [] { actor(2).active = 1; }},
+    {"an actor created", [] { addActor(SPRITE_BULLET, 10, 10); }},
+    {"the camera a pixel across", [] { STATE.camX = 1; }},
+    {"the camera a pixel up", [] { STATE.camY = -1; }},
+    {"a text's words", [] { std::snprintf(STATE.texts[1].text, 128, "CLICK TO PLAY!"); }},
+    {"a text's last letter", [] { STATE.texts[0].text[13] = 's'; }},
+    {"a text moved", [] { STATE.texts[0].x = 101; }},
+    {"a text moved down", [] { STATE.texts[1].y = 111; }},
+    {"a text's scale", [] { STATE.texts[1].scale = 3; }},
+    {"a text shown", [] { addText("ENEMIES LEFT: 5", 4, 4, 1); }},
+    {"a text gone", [] { STATE.textCount = 2; }},
+    {"the pointer across", [] { STATE.pointerX += 8; }},
+    {"the pointer down", [] { STATE.pointerY += 8; }},
+    {"the scene, to one of the same picture",
+     [] {
+         STATE.scenes[3] = STATE.scenes[1];
+         STATE.currentScene = 3;
+     }},
 };
 
 } // namespace
@@ -74,32 +104,9 @@ TEST_F(PictureRecord, AnUnchangedPictureIsNeitherDrawnNorEncodedAgain) {
 }
 
 TEST_F(PictureRecord, AnyChangeToWhatTheDrawingReadsDrawsItAgain) {
-    const Change changes[] = {
-        {"a sprite", [] { actor(1).sprite = SPRITE_PLAYER; }},
-        {"a sprite to none", [] { actor(1).sprite = NO_SPRITE; }},
-        {"an actor a pixel right", [] { actor(0).x += 1; }},
-        {"an actor a pixel down", [] { actor(1).y += 1; }},
-        {"an actor removed", [] { actor(1).active = 0; }},
-        {"an actor back", [] { actor(2).active = 1; }},
-        {"an actor created", [] { addActor(SPRITE_BULLET, 10, 10); }},
-        {"the camera a pixel across", [] { STATE.camX = 1; }},
-        {"the camera a pixel up", [] { STATE.camY = -1; }},
-        {"a text's words", [] { std::snprintf(STATE.texts[1].text, 128, "CLICK TO PLAY!"); }},
-        {"a text's last letter", [] { STATE.texts[0].text[13] = 's'; }},
-        {"a text moved", [] { STATE.texts[0].x = 101; }},
-        {"a text moved down", [] { STATE.texts[1].y = 111; }},
-        {"a text's scale", [] { STATE.texts[1].scale = 3; }},
-        {"a text shown", [] { addText("ENEMIES LEFT: 5", 4, 4, 1); }},
-        {"a text gone", [] { STATE.textCount = 2; }},
-        {"the pointer across", [] { STATE.pointerX += 8; }},
-        {"the pointer down", [] { STATE.pointerY += 8; }},
-        {"the picture's size", [] { STATE.fbWidth = 300; }},
-        {"the scene, to one of the same picture",
-         [] {
-             STATE.scenes[3] = STATE.scenes[1];
-             STATE.currentScene = 3;
-         }},
-    };
+    std::vector<Change> changes(std::begin(CHANGES_DRAWN), std::end(CHANGES_DRAWN));
+    changes.push_back({"the picture's width", [] { STATE.fbWidth = 300; }});
+    changes.push_back({"the picture's height", [] { STATE.fbHeight = 200; }});
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
         SetUp();
@@ -110,6 +117,45 @@ TEST_F(PictureRecord, AnyChangeToWhatTheDrawingReadsDrawsItAgain) {
         EXPECT_FALSE(scribbled()) << "not drawn again";
         EXPECT_TRUE(sameFrame(frame, freshFrame()));
     }
+}
+
+// The record compares the descriptions, so it sees every change that the
+// drawing shows as long as the drawing shows nothing but its description:
+// the world changed after describing draws the same. (The picture's size is
+// the one thing the primitives read from the world, and it is described.)
+TEST_F(PictureRecord, TheDrawingShowsNothingButItsDescription) {
+    static DrawnPicture described;
+    for (const Change& change : CHANGES_DRAWN) {
+        SCOPED_TRACE(change.what);
+        SetUp();
+        ASSERT_TRUE(describePicture(described));
+        drawPicture(described);
+        const std::string drawn = fbBytes();
+        change.make();
+        scribble();
+        drawPicture(described);
+        EXPECT_TRUE(fbBytes() == drawn);
+    }
+}
+
+// Descriptions are compared whole: one that differs from another in any one
+// byte, of any field, is another picture. A field added to the description
+// is compared without a word more, and the case above makes sure that what
+// is drawn is in the description.
+TEST_F(PictureRecord, DescriptionsThatDifferInAnyByteAreDifferentPictures) {
+    static DrawnPicture described, changed;
+    ASSERT_TRUE(describePicture(described));
+    changed = described;
+    EXPECT_TRUE(samePicture(changed, described));
+    std::vector<size_t> unseen;
+    for (size_t i = 0; i < sizeof changed; i++) {
+        uint8_t* byte = reinterpret_cast<uint8_t*>(&changed) + i;
+        *byte ^= 1;
+        if (samePicture(changed, described)) unseen.push_back(i);
+        *byte ^= 1;
+    }
+    EXPECT_TRUE(unseen.empty()) << unseen.size() << " bytes unseen, the first at "
+                                << (unseen.empty() ? 0 : unseen[0]) << " of " << sizeof changed;
 }
 
 TEST_F(PictureRecord, WhatTheDrawingDoesNotReadDrawsNothingAgain) {

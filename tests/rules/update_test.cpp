@@ -57,18 +57,6 @@ class Update : public ::testing::Test {
         enterLevel();
     }
     SceneState& level() { return scene(LEVEL); }
-    // The steps of an update of the current scene, in the update's order, up
-    // to the given one (not run), or all of them.
-    size_t runStepsBefore(UpdateStep last, float dt = 0.033f) {
-        size_t i = 0;
-        for (; i < UPDATE_STEPS.size() && UPDATE_STEPS[i] != last; i++)
-            runUpdateStep(UPDATE_STEPS[i], STATE.currentScene, dt);
-        return i;
-    }
-    void runStepsFrom(size_t first, float dt = 0.033f) {
-        for (size_t i = first; i < UPDATE_STEPS.size(); i++)
-            runUpdateStep(UPDATE_STEPS[i], STATE.currentScene, dt);
-    }
 };
 
 TEST_F(Update, DoesNothingWithoutACurrentScene) {
@@ -122,20 +110,21 @@ TEST_F(Update, PairsAreCollectedBeforeAnyRuleMovesAnActor) {
 }
 
 TEST_F(Update, PairsHoldTheCollidingActiveActorsInSlotOrder) {
-    // Enemy1, Enemy2 and Enemy3 all overlap the Player, but Enemy2 is removed
-    // and the Gun, which always overlaps it, never collides. The pairs as the
-    // update collects them, before Enemy1's rule resets the Level.
-    for (int32_t slot : {ENEMY1, ENEMY2, ENEMY2 + 1}) {
-        levelActor(slot).x = 170;
-        levelActor(slot).y = 130;
+    // Enemy1, Enemy2, Enemy3 and the Finish block overlap away from the
+    // Player, so no rule resets the Level; Enemy2 is removed, and the Gun,
+    // which never collides, overlaps them too. The enemies then step toward
+    // the Player, but the pairs stay as this update collected them.
+    for (int32_t slot : {GUN, ENEMY1, ENEMY2, ENEMY2 + 1, FINISH}) {
+        levelActor(slot).x = 40;
+        levelActor(slot).y = 200;
     }
     levelActor(ENEMY2).active = 0;
-    runStepsBefore(UpdateStep::CountDownTimers);
+    frame();
     const SceneState& s = level();
     ASSERT_EQ(s.pairCount, 3);
-    const Actor* expected[3][2] = {{&levelActor(PLAYER), &levelActor(ENEMY1)},
-                                   {&levelActor(PLAYER), &levelActor(ENEMY2 + 1)},
-                                   {&levelActor(ENEMY1), &levelActor(ENEMY2 + 1)}};
+    const Actor* expected[3][2] = {{&levelActor(ENEMY1), &levelActor(ENEMY2 + 1)},
+                                   {&levelActor(ENEMY1), &levelActor(FINISH)},
+                                   {&levelActor(ENEMY2 + 1), &levelActor(FINISH)}};
     for (int32_t k = 0; k < 3; k++) {
         EXPECT_EQ(s.pairs[k].first, expected[k][0]) << "pair " << k;
         EXPECT_EQ(s.pairs[k].second, expected[k][1]) << "pair " << k;
@@ -164,46 +153,17 @@ TEST_F(Update, StoresAtMost1024PairsInIJOrder) {
     }
 }
 
-struct TimerCase {
-    float remaining, dt;
-    float after;
-};
-
-void PrintTo(const TimerCase& c, std::ostream* os) {
-    *os << c.remaining << " s left " << c.dt << " s step";
-}
-
-class Timers : public Update, public ::testing::WithParamInterface<TimerCase> {};
-
-TEST_P(Timers, CountDownAndStopAtZero) {
-    level().timers[0] = {"t", GetParam().remaining, 0};
-    level().timerCount = 1;
-    update(GetParam().dt);
-    EXPECT_EQ(level().timers[0].remaining, GetParam().after);
-    EXPECT_EQ(level().timers[0].fired, 0) << "fired lasts until the end of the update";
-}
-
-INSTANTIATE_TEST_SUITE_P(Steps, Timers,
-                         ::testing::Values(TimerCase{0.5f, 0.05f, 0.45f},
-                                           TimerCase{0.03f, 0.05f, 0}, TimerCase{0.05f, 0.05f, 0},
-                                           TimerCase{0.5f, 0, 0.5f}, TimerCase{-1, 0.05f, -1},
-                                           TimerCase{0, 0.05f, 0}),
-                         CaseName());
-
-// A timer fires for the rules of the update in which it runs out, reaching 0
-// exactly included, and no longer once the update is over.
-TEST_F(Update, ATimerFiresForTheRulesOfTheUpdateInWhichItRunsOut) {
-    const TimerCase cases[] = {{0.05f, 0.05f, 0}, {0.03f, 0.05f, 0}, {0.5f, 0.05f, 0.45f}};
-    for (const TimerCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "remaining " << c.remaining << ", dt " << c.dt);
-        level().timers[0] = {"t", c.remaining, 0};
-        level().timerCount = 1;
-        size_t next = runStepsBefore(UpdateStep::SceneRules, c.dt);
-        EXPECT_EQ(level().timers[0].remaining, c.after);
-        EXPECT_EQ(evalCondText("timer t fires", EVENT_SCENE_UPDATE, nullptr), c.after == 0);
-        runStepsFrom(next, c.dt);
-        EXPECT_FALSE(evalCondText("timer t fires", EVENT_SCENE_UPDATE, nullptr));
-    }
+// The countdown itself is the timer store's (world/vars); an update runs it
+// once with its time step and ends with no timer fired.
+TEST_F(Update, CountsTheTimersDownOnceAndEndsWithNoneFired) {
+    level().timers[0] = {"ending", 0.05f, 0};
+    level().timers[1] = {"running", 0.5f, 0};
+    level().timerCount = 2;
+    update(0.05f);
+    EXPECT_EQ(level().timers[0].remaining, 0.0f);
+    EXPECT_EQ(level().timers[1].remaining, 0.5f - 0.05f);
+    EXPECT_EQ(level().timers[0].fired, 0);
+    EXPECT_FALSE(evalCondText("timer ending fires", EVENT_SCENE_UPDATE, nullptr));
 }
 
 TEST_F(Update, ASceneChangeMidUpdateFinishesTheOldScene) {

@@ -164,4 +164,34 @@ TEST_F(Timers, IgnoreBadScenesAndOverlongNames) {
     EXPECT_EQ(level.timerCount, 1);
 }
 
+// A running timer counts down by the step; one that reaches 0, or passes it,
+// stops at 0 and fires. A stopped timer, or one never started, stays.
+TEST_F(Timers, CountDownAndFireOnReachingZero) {
+    const struct {
+        float remaining, dt, after;
+        bool fires;
+    } cases[] = {{0.5f, 0.05f, 0.45f, false}, {0.03f, 0.05f, 0, true}, {0.05f, 0.05f, 0, true},
+                 {0.5f, 0, 0.5f, false},      {-1, 0.05f, -1, false},  {0, 0.05f, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.remaining << " s left, " << c.dt << " s step");
+        level.timers[0] = {"t", c.remaining, 0};
+        level.timerCount = 1;
+        countDownTimers(LEVEL, c.dt);
+        EXPECT_EQ(level.timers[0].remaining, c.after);
+        EXPECT_EQ(level.timers[0].fired, c.fires);
+    }
+}
+
+TEST_F(Timers, CountDownOnlyTheirScenesTimers) {
+    startTimer("t", LEVEL, 500);
+    startTimer("t", WIN, 500);
+    const State& before = snapshot();
+    countDownTimers(-1, 0.1f);
+    countDownTimers(MAX_SCENES, 0.1f);
+    EXPECT_TRUE(unchangedSince(before));
+    countDownTimers(WIN, 0.1f);
+    EXPECT_EQ(level.timers[0].remaining, 0.5f);
+    EXPECT_EQ(STATE.scenes[WIN].timers[0].remaining, 0.4f);
+}
+
 } // namespace
