@@ -3,6 +3,7 @@
 #pragma once
 
 #include "started_world.h"
+#include "state_snapshot.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,6 @@
 #include "content/zephyr_outpost_pack.h"
 #include "rules/events.h"
 #include "rules/update.h"
-#include "state_snapshot.h"
 #include "world/scenes.h"
 #include "world/state.h"
 
