@@ -5,6 +5,7 @@
 #include "case_name.h"
 #include "e2e/harness.h"
 #include "signal_storm.h"
+#include "started_world.h"
 
 #include "content/zephyr_outpost_pack.h"
 #include "rules/update.h"
@@ -88,10 +89,10 @@ int updatesUntilTheFirstReset() {
     startWorld(1);
     STATE.currentScene = SCENE_LEVEL;
     buildScene(SCENE_LEVEL);
-    update(0.033f);
+    update(started_world::FRAME_DT);
     int updates = 0;
     while (STATE.scenes[SCENE_LEVEL].started && updates < 1000) {
-        update(0.033f);
+        update(started_world::FRAME_DT);
         updates++;
     }
     return updates;

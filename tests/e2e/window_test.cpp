@@ -11,6 +11,7 @@
 #include "render/terminal_frame.h"
 #include "rules/update.h"
 #include "size_message.h"
+#include "started_world.h"
 #include "world/scenes.h"
 #include "world/state.h"
 
@@ -156,12 +157,12 @@ std::vector<std::string> framesIn(const std::string& output) {
 
 // ---- The game's own frames, made here by the same engine -------------------
 
-constexpr float DT = 0.033f;
+using started_world::FRAME_DT;
 
 // The menu as every frame of it shows it while nobody presses a key.
 std::string menuFrame() {
     startWorld(1);
-    update(DT);
+    update(FRAME_DT);
     drawScene();
     return throughTerminal(encodeFrame());
 }
@@ -175,15 +176,15 @@ const std::string TO_BUTTON = "\x1b[D\x1b[D\x1b[D\x1b[D\x1b[D\x1b[B\x1b[B\x1b[B\
 // depends on the time step, so the frames are the game's own.
 bool levelGoesOn(const std::string& before, const std::string& after) {
     startWorld(1);
-    update(DT);
+    update(FRAME_DT);
     STATE.pointerX = 120;
     STATE.pointerY = 152;
     STATE.clicked = 1;
     for (int frame = 0; frame < 2000; frame++) {
-        update(DT);
+        update(FRAME_DT);
         drawScene();
         if (throughTerminal(encodeFrame()) != before) continue;
-        update(DT);
+        update(FRAME_DT);
         drawScene();
         return throughTerminal(encodeFrame()) == after;
     }

@@ -25,12 +25,12 @@ struct Input {
 using started_world::enterLevel;
 using started_world::startGame;
 
-// One frame of the loop's 33 ms budget: the keys of the frame, then the update.
+// One frame of the loop's budget: the keys of the frame, then the update.
 inline void frame(Input input = {}) {
     std::memset(STATE.keys, 0, sizeof STATE.keys);
     for (const char* k = input.keys; *k; k++) STATE.keys[keyFlagIndex(uint8_t(*k))] = 1;
     if (input.click) STATE.clicked = 1;
-    update(0.033f);
+    update(started_world::FRAME_DT);
 }
 
 inline SceneState& scene(int32_t index) {
