@@ -14,7 +14,8 @@ namespace game {
 
 constexpr int32_t MAIN = SCENE_MAIN, MENU = SCENE_MENU, LEVEL = SCENE_LEVEL, WIN = SCENE_WIN;
 // The Level's slots after a build.
-constexpr int32_t PLAYER = 0, GUN = 1, ENEMY1 = 2, ENEMY2 = 3, FINISH = 7, FIRST_FREE = 8;
+constexpr int32_t PLAYER = 0, GUN = 1, ENEMY1 = 2, ENEMY2 = 3, ENEMY3 = 4, FINISH = 7,
+                  FIRST_FREE = 8;
 
 // What the player does during one frame.
 struct Input {
