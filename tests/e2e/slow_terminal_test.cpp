@@ -5,6 +5,7 @@
 #include "e2e/frame_bytes.h"
 #include "e2e/harness.h"
 #include "e2e/picture.h"
+#include "started_world.h"
 
 #include "content/zephyr_outpost_pack.h"
 #include "host/main_loop.h"
@@ -77,7 +78,7 @@ int updatesPerRound() {
     int firstStart = -1;
     float lastY = enemy1->y;
     for (int updates = 0; updates < 1000; updates++) {
-        update(1.0f / 30);
+        update(started_world::FRAME_DT);
         if (enemy1->y < lastY) {
             if (firstStart >= 0) return updates - firstStart;
             firstStart = updates;
