@@ -15,6 +15,7 @@
 // iteration times the same frame; the copy is a few hundred bytes (10 KB for
 // the worst case) and is timed with it.
 #include "content/zephyr_outpost_pack.h"
+#include "host/main_loop.h"
 #include "render/framebuffer.h"
 #include "render/picture_record.h"
 #include "render/terminal_frame.h"
@@ -35,7 +36,10 @@
 namespace {
 
 constexpr int32_t LEVEL = SCENE_LEVEL;
-constexpr float DT = 0.05f; // the time step of every frame in a terminal
+// The time step of a frame that takes the loop's whole budget, as the game
+// steps in a terminal that keeps up. Only the timers read it, so the figures
+// do not depend on it.
+constexpr float DT = float(FRAME_MS) / 1000.0f;
 
 void startGame() {
     startWorld(1);
@@ -47,7 +51,7 @@ void setUpMenu() {
     update(DT); // the title and the hint appear
 }
 
-// The level as the start button leaves it, played for a second with the
+// The level as the start button leaves it, played for twenty frames with the
 // pointer up and to the right of the player and D held: the player walks,
 // the camera follows, the enemies close in.
 void setUpLevel() {

@@ -43,7 +43,7 @@ void playFrameByFrame(const uint8_t* data, size_t size) {
         require(goOn == (STATE.running == 1), "feedInput's answer and running disagree");
         requireInvariants("a read");
         STATE.running = 1;
-        update(0.05f);
+        update(started_world::FRAME_DT);
         requireInvariants("a frame");
     }
 }

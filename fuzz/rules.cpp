@@ -35,7 +35,7 @@ void setUpLevelInPlay() {
     started_world::enterLevel();
     started_world::playFrames(2);
     execActionText("create actor Bullet 160 24", nullptr);
-    update(0.05f);
+    update(started_world::FRAME_DT);
     STATE.clicked = 1;
     STATE.keys[uint8_t('W')] = 1;
 }
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         runLine(phrase.get(), contextActor(line++));
         start = i + 1;
     }
-    update(0.05f);
+    update(started_world::FRAME_DT);
     requireInvariants("a frame");
     drawScene();
     std::string_view frame = encodeFrame();

@@ -2,7 +2,7 @@
 // default) on random input from SEED (1 by default), checking every promise
 // of the state after each frame, and prints what it saw. Exits 1 when a
 // promise broke.
-#include "soak/soak_run.h"
+#include "soak_run.h"
 
 #include <chrono>
 #include <cstdio>

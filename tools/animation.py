@@ -24,16 +24,29 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from screenshot import CELL_H, CELL_W, PNG_SIGNATURE, TO_BUTTON, chunk, xterm_rgb  # noqa: E402
+from game_facts import (  # noqa: E402
+    CELL_H,
+    CELL_W,
+    FINISH,
+    ON_BUTTON,
+    POINTER_STEP,
+    RIGHT,
+    TO_BUTTON,
+    UP,
+    background_of,
+)
+from screenshot import PNG_SIGNATURE, chunk, xterm_rgb  # noqa: E402
 from zephyr_pty import Game, cells  # noqa: E402
 
-UP, RIGHT = b"\x1b[A", b"\x1b[C"
-# In the level, from the button (120, 152) to (160, 88): straight above the
-# gun, on the line Enemy1 walks down toward the Player.
-TO_ENEMY1 = RIGHT * 5 + UP * 8
+# In the level, from the button to (160, 88): straight above the gun, on the
+# line Enemy1 walks down toward the Player.
+ABOVE_GUN = (160, 88)
+TO_ENEMY1 = (
+    RIGHT * ((ABOVE_GUN[0] - ON_BUTTON[0]) // POINTER_STEP)
+    + UP * ((ON_BUTTON[1] - ABOVE_GUN[1]) // POINTER_STEP)
+)
 PRESS_FRAMES = 3  # frames between two arrow presses, so the crosshair is seen moving
 HOLD_LAST_MS = 1500  # the last frame stays this long before the picture starts again
-FINISH = b"\x1b[48;5;87m"  # the cyan of the finish block, seen only in the level
 COUNTER_ROWS = 3  # the cell rows of "ENEMIES LEFT: 5", above every actor
 
 
@@ -162,7 +175,7 @@ def main():
 
     with Game(os.path.abspath(args.game)) as game:
         frames = play(game)
-    level = [f for f in frames if FINISH in f.data]
+    level = [f for f in frames if background_of(FINISH) in f.data]  # seen only in the level
     if not level or level[-1] is not frames[-1]:
         sys.exit("the click on Start did not show the level")
     if cells(level[0].data)[:COUNTER_ROWS] == cells(level[-1].data)[:COUNTER_ROWS]:

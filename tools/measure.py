@@ -21,11 +21,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from game_facts import FINISH, LEFT, RIGHT, TO_BUTTON, background_of  # noqa: E402
 from zephyr_pty import Game  # noqa: E402
 
-RIGHT, LEFT = b"\x1b[C", b"\x1b[D"
-# From (160, 120) five steps left and four down: onto the Start button.
-TO_BUTTON = LEFT * 5 + b"\x1b[B" * 4
 
 
 def steady_window(game, seconds):
@@ -91,7 +89,7 @@ def main():
         game.pump(0.3)
         game.send(b"\r")
         game.pump(1.0)
-        if b"\x1b[48;5;87m" not in game.last_complete().data:
+        if background_of(FINISH) not in game.last_complete().data:
             sys.exit("the click on Start did not show the level (no finish block)")
         level_fps, level_bytes, level_cpu = steady_window(game, args.seconds)
         peak_kb = game.status_field("VmHWM")

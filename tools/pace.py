@@ -24,11 +24,9 @@ import sys
 import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from game_facts import BACKGROUND, FINISH, TO_BUTTON, background_of  # noqa: E402
 from zephyr_pty import Game, cells  # noqa: E402
 
-TO_BUTTON = b"\x1b[D" * 5 + b"\x1b[B" * 4
-FINISH = b"\x1b[48;5;87m"
-BACKGROUND = 59
 # Enemy1 comes straight down onto the player in cell columns 40..45; above
 # the player (cell row 15) nothing else enters those columns.
 ENEMY1_COLUMNS = range(40, 46)
@@ -75,7 +73,7 @@ def measure(game_path, rate, seconds, resize_every_ms=0):
         game.pump(0.5)
         game.send(b"\r")
         game.pump(1.5)
-        if FINISH not in game.last_complete().data:
+        if background_of(FINISH) not in game.last_complete().data:
             sys.exit("the click on Start did not show the level")
         stop = threading.Event()
         storm = threading.Thread(target=resize_storm, args=(game.pid, resize_every_ms, stop))

@@ -18,11 +18,9 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from game_facts import CELL_H, CELL_W, FINISH, TO_BUTTON, background_of  # noqa: E402
 from zephyr_pty import Game, cells  # noqa: E402
 
-CELL_W, CELL_H = 4, 8
-LEFT, DOWN = b"\x1b[D", b"\x1b[B"
-TO_BUTTON = LEFT * 5 + DOWN * 4  # from (160, 120) onto the Start button
 
 BASIC = [
     (0, 0, 0), (205, 0, 0), (0, 205, 0), (205, 205, 0),
@@ -103,7 +101,7 @@ def main():
         game.send(b"e")  # fire toward the crosshair
         level = frame_after(game, 5)
         game.quit()
-    if b"\x1b[48;5;87m" not in level:
+    if background_of(FINISH) not in level:
         sys.exit("the click on Start did not show the level")
 
     os.makedirs(args.out, exist_ok=True)

@@ -1,6 +1,7 @@
 """Runs the built game under an 80 x 31 pseudo-terminal and splits what it
-writes into frames. Shared by measure.py and screenshot.py; standard library
-only."""
+writes into frames. The tools that play the built game (measure.py, pace.py,
+cpu.py, screenshot.py, animation.py) all run it through this; standard
+library only."""
 
 import fcntl
 import os
@@ -9,11 +10,11 @@ import select
 import signal
 import struct
 import termios
+import sys
 import time
 
-ROWS, COLS = 31, 80
-CELL_ROWS = 30
-HOME = b"\x1b[H"
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from game_facts import CELL_ROWS, COLS, HOME, ROWS  # noqa: E402
 
 
 class Frame:

@@ -1,10 +1,10 @@
 // zephyr_replay [FRAMES [SEED]]: plays the game headless for FRAMES frames
-// (3000 by default) on the replay's input from SEED (1 by default) and prints
-// one line a frame: its number, the current scene, a hash of the world and a
-// hash and the length of the frame the terminal gets. Two builds that print
-// the same lines showed the same frames, byte for byte, from the same world.
-// tools/replay_compare.sh builds this against an older engine as well and
-// compares the two.
+// (3000 by default) on the replay's input from SEED (1 by default; see
+// play/picture_replay.h) and prints one line a frame: its number, the current
+// scene, a hash of the world and a hash and the length of the frame the
+// terminal gets. Two builds that print the same lines showed the same frames,
+// byte for byte, from the same world. tools/replay_compare.sh builds this
+// against an older engine as well and compares the two.
 //
 // The frame is made as the build's game loop makes it: with the picture
 // record where the engine has one (a picture that has not changed is not

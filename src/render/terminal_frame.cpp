@@ -15,13 +15,11 @@ namespace {
 
 constexpr int32_t BLACK = 16; // near-black greys, and halves with no pixel in the picture
 
-constexpr std::string_view CURSOR_HOME = "\x1b[H";
 constexpr std::string_view FOREGROUND = "\x1b[38;5;";
 constexpr std::string_view BACKGROUND = "\x1b[48;5;";
 constexpr std::string_view COLOUR_END = "m";
 constexpr std::string_view SPACE = " ";
 constexpr std::string_view UPPER_HALF_BLOCK = "\xe2\x96\x80"; // U+2580 in UTF-8
-constexpr std::string_view ROW_END = "\x1b[0m\n";
 
 // The colour sequences of a cell for each palette index, written out ahead:
 // the one-colour cell "\e[48;5;Nm " and the two pieces of a two-colour cell,

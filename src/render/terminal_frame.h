@@ -10,9 +10,15 @@
 constexpr int32_t CELL_WIDTH = 4, HALF_HEIGHT = 4, CELL_HEIGHT = 2 * HALF_HEIGHT;
 constexpr int32_t GRID_COLUMNS = SCREEN_WIDTH / CELL_WIDTH, GRID_ROWS = SCREEN_HEIGHT / CELL_HEIGHT;
 
+// A frame begins with the cursor sent home, and ends each row of cells with
+// the attributes reset and a newline.
+constexpr std::string_view CURSOR_HOME = "\x1b[H";
+constexpr std::string_view ROW_END = "\x1b[0m\n";
+
 // The longest frame there can be: the cursor-home sequence, then the grid's
 // rows of two-colour cells with three-digit colour indices and a row end each.
-constexpr int32_t FRAME_BYTES_MAX = 3 + GRID_ROWS * (GRID_COLUMNS * 25 + 5);
+constexpr int32_t FRAME_BYTES_MAX =
+    int32_t(CURSOR_HOME.size()) + GRID_ROWS * (GRID_COLUMNS * 25 + int32_t(ROW_END.size()));
 
 // The xterm 256-colour palette index for an RGB colour.
 int32_t to256(int32_t r, int32_t g, int32_t b);

@@ -186,15 +186,6 @@ TEST(Scenes, MatchTheirRows) {
     }
 }
 
-TEST(Scenes, HaveEightInitialActorsInTheLevelAndNoBulletAmongThem) {
-    std::vector<std::string> names;
-    for (int32_t i = 0; i < SCENES[2].templateCount; i++)
-        if (SCENES[2].templates[i].initial) names.push_back(SCENES[2].templates[i].name);
-    const std::vector<std::string> expected = {"Player", "Gun",    "Enemy1", "Enemy2",
-                                               "Enemy3", "Enemy4", "Enemy5", "Finish"};
-    EXPECT_EQ(names, expected);
-}
-
 // ---- how the lists cover the rules ------------------------------------------
 
 TEST(RuleLists, CoverEveryRuleOnceAndTheEnemyRulesFiveTimes) {

@@ -46,23 +46,6 @@ int opaqueCount(const ImageDef& image) {
 
 } // namespace
 
-TEST(Images, TableHoldsTheSixImagesByIndex) {
-    struct Entry {
-        const char* name;
-        int32_t width, height;
-    };
-    const Entry expected[IMAGE_COUNT] = {{"player", 24, 24}, {"gun", 24, 24},
-                                         {"bullet", 24, 24}, {"enemy", 24, 24},
-                                         {"Button", 16, 16}, {"Finish", 16, 16}};
-    for (int i = 0; i < IMAGE_COUNT; i++) {
-        SCOPED_TRACE(i);
-        EXPECT_STREQ(IMAGES[i].name, expected[i].name);
-        EXPECT_EQ(IMAGES[i].width, expected[i].width);
-        EXPECT_EQ(IMAGES[i].height, expected[i].height);
-        ASSERT_NE(IMAGES[i].pixels, nullptr);
-    }
-}
-
 TEST(Images, DecodedSpritesAreExactlyTheirMaps) {
     for (int i = 0; i < MAPPED_IMAGE_COUNT; i++) {
         SCOPED_TRACE(IMAGES[i].name);

@@ -1,5 +1,7 @@
 #include "e2e/frame_bytes.h"
 
+#include "e2e/game_facts.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -7,8 +9,8 @@ namespace e2e {
 
 namespace {
 
-constexpr std::string_view HOME = "\x1b[H";
-constexpr std::string_view ROW_END = "\x1b[0m\r\n";
+// A row's end as it reaches the terminal: the newline made CR LF (ONLCR).
+const std::string ROW_END_SEEN = std::string(ROW_END.substr(0, ROW_END.size() - 1)) + "\r\n";
 
 bool take(std::string_view bytes, size_t& at, std::string_view text) {
     if (bytes.substr(at, text.size()) != text) return false;
@@ -29,9 +31,9 @@ bool takeColour(std::string_view bytes, size_t& at) {
 
 // A one-colour cell "\e[48;5;Nm " or a two-colour one "\e[38;5;Nm\e[48;5;Nm▀".
 bool takeCell(std::string_view bytes, size_t& at) {
-    if (take(bytes, at, "\x1b[48;5;")) return takeColour(bytes, at) && take(bytes, at, " ");
-    return take(bytes, at, "\x1b[38;5;") && takeColour(bytes, at) &&
-           take(bytes, at, "\x1b[48;5;") && takeColour(bytes, at) &&
+    if (take(bytes, at, SET_BACKGROUND)) return takeColour(bytes, at) && take(bytes, at, " ");
+    return take(bytes, at, SET_FOREGROUND) && takeColour(bytes, at) &&
+           take(bytes, at, SET_BACKGROUND) && takeColour(bytes, at) &&
            take(bytes, at, "\xe2\x96\x80");
 }
 
@@ -39,11 +41,11 @@ bool takeCell(std::string_view bytes, size_t& at) {
 
 size_t frameLength(std::string_view bytes) {
     size_t at = 0;
-    if (!take(bytes, at, HOME)) return 0;
-    for (int row = 0; row < 30; row++) {
-        for (int col = 0; col < 80; col++)
+    if (!take(bytes, at, FRAME_START)) return 0;
+    for (int row = 0; row < GRID_ROWS; row++) {
+        for (int col = 0; col < GRID_COLUMNS; col++)
             if (!takeCell(bytes, at)) return 0;
-        if (!take(bytes, at, ROW_END)) return 0;
+        if (!take(bytes, at, ROW_END_SEEN)) return 0;
     }
     return at;
 }

@@ -11,11 +11,6 @@ using namespace e2e;
 
 namespace {
 
-// The pointer walked from (160, 120) five steps left and four down, onto the
-// button's left edge at (120, 152): off every path the enemies take.
-const std::string TO_BUTTON = "\x1b[D\x1b[D\x1b[D\x1b[D\x1b[D\x1b[B\x1b[B\x1b[B\x1b[B";
-constexpr int POINTER_X = 120, POINTER_Y = 152;
-
 // The sprites of the level's first frame, worked out from their pixel maps
 // over the background. The player and the gun over it stand at (160, 120),
 // the finish block at (280, 120), and the five enemies at their start
@@ -61,19 +56,7 @@ std::vector<CellColours> enemyAtY198(int col) {
 std::vector<CellColours> firstLevelFrame() {
     return joined({playerAndGun(), enemyAt160x24(), enemyAt251x90(), enemyAtY198(54),
                    enemyAtY198(26), enemyAt69x90(), finishBlock(),
-                   crosshairAt(POINTER_X, POINTER_Y)});
-}
-
-// The frames the game wrote, each from its cursor-home to the next.
-std::vector<std::string> splitFrames(const std::string& output) {
-    std::vector<std::string> frames;
-    size_t at = output.find("\x1b[H");
-    while (at != std::string::npos) {
-        size_t next = output.find("\x1b[H", at + 3);
-        frames.push_back(output.substr(at, next == std::string::npos ? next : next - at));
-        at = next;
-    }
-    return frames;
+                   crosshairAt(onStartButton().x, onStartButton().y)});
 }
 
 // Shows one recorded frame in a fresh emulator and reads it back.
@@ -104,7 +87,7 @@ TEST_P(StartButton, ClickShowsTheLevel) {
     const std::string recording = tmux.dir() + "/output";
     ASSERT_TRUE(tmux.startGame());
     ASSERT_TRUE(tmux.record(recording));
-    ASSERT_TRUE(tmux.sendBytes(TO_BUTTON));
+    ASSERT_TRUE(tmux.sendBytes(toStartButton()));
     // The pointer's left arm, just off the button, shows that it arrived.
     Screen menu = tmux.waitForScreen([](const Screen& s) {
         return s.at(19, 29).upper() == 29 && s.at(19, 29).lower() == BACKGROUND;
@@ -115,7 +98,7 @@ TEST_P(StartButton, ClickShowsTheLevel) {
     // The enemies move, but the player, the gun on it, the finish block and
     // the pointer stay put, and the counter is shown.
     const std::vector<CellColours> still =
-        joined({playerAndGun(), finishBlock(), crosshairAt(POINTER_X, POINTER_Y)});
+        joined({playerAndGun(), finishBlock(), crosshairAt(onStartButton().x, onStartButton().y)});
     Screen level = tmux.waitForScreen(
         [&](const Screen& s) { return cellsShow(s, still) && drawnIn(s, LEVEL_COUNTER); });
     EXPECT_TRUE(cellsShow(level, still));
@@ -126,11 +109,11 @@ TEST_P(StartButton, ClickShowsTheLevel) {
     // everything where the level places it, before anything has moved.
     std::vector<std::string> frames = splitFrames(readFile(recording));
     size_t first = 0;
-    while (first < frames.size() && frames[first].find("\x1b[48;5;87m") == std::string::npos)
+    while (first < frames.size() && frames[first].find(backgroundOf(FINISH)) == std::string::npos)
         first++;
     ASSERT_LT(first, frames.size()) << "no frame shows the finish block";
     ASSERT_GT(first, 0u) << "the recording begins inside the level";
-    EXPECT_NE(frames[first - 1].find("\x1b[48;5;84m"), std::string::npos)
+    EXPECT_NE(frames[first - 1].find(backgroundOf(BUTTON)), std::string::npos)
         << "the frame before the level is not the menu";
     EXPECT_TRUE(screenShows(replay(frames[first]), firstLevelFrame()));
 }

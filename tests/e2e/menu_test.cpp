@@ -26,8 +26,8 @@ Screen waitForMenu(TmuxSession& tmux, const std::vector<CellColours>& pointer) {
 TEST(MenuScreen, FirstScreenShowsTheButtonTheTextsAndTheCrosshair) {
     TmuxSession tmux;
     ASSERT_TRUE(tmux.startGame());
-    Screen screen = waitForMenu(tmux, crosshairAt(160, 120));
-    EXPECT_TRUE(menuShows(screen, crosshairAt(160, 120)));
+    Screen screen = waitForMenu(tmux, crosshairAt(START_POINTER_X, START_POINTER_Y));
+    EXPECT_TRUE(menuShows(screen, crosshairAt(START_POINTER_X, START_POINTER_Y)));
     EXPECT_TRUE(drawnIn(screen, MENU_TITLE));
     EXPECT_TRUE(drawnIn(screen, MENU_HINT));
     // Below the picture the 31st line is left alone, and the cursor is hidden.
@@ -108,7 +108,8 @@ TEST_P(ArrowKeys, MoveTheCrosshairEightPixelsAPressAndStopAtTheEdge) {
     const Walk& walk = GetParam();
     TmuxSession tmux;
     ASSERT_TRUE(tmux.startGame());
-    ASSERT_TRUE(menuShows(waitForMenu(tmux, crosshairAt(160, 120)), crosshairAt(160, 120)));
+    ASSERT_TRUE(menuShows(waitForMenu(tmux, crosshairAt(START_POINTER_X, START_POINTER_Y)),
+                          crosshairAt(START_POINTER_X, START_POINTER_Y)));
     int x = 160, y = 120;
     for (int step = 1; step < walk.steps; step++) {
         x += walk.dx;

@@ -5,6 +5,7 @@
 #include "case_name.h"
 #include "e2e/harness.h"
 #include "signal_storm.h"
+#include "started_world.h"
 
 #include "content/zephyr_outpost_pack.h"
 #include "rules/update.h"
@@ -65,19 +66,15 @@ TEST_P(Pace, FramesArriveThirtyASecond) {
     EXPECT_EQ(game.waitForExit(), std::optional<int>(0));
 }
 
-// The pointer walked from (160, 120) onto the start button at (120, 150).
-const std::string TO_BUTTON = "\x1b[D\x1b[D\x1b[D\x1b[D\x1b[D\x1b[B\x1b[B\x1b[B\x1b[B";
-// The frame's first row of cells as plain background: the level's counter
-// text, at the top left, is not shown.
-const std::string BACKGROUND_CELL = "\x1b[48;5;59m ";
-
 bool showsTheLevel(const std::string& frame) {
-    return frame.find("\x1b[48;5;87m") != std::string::npos; // the finish block
+    return frame.find(backgroundOf(FINISH)) != std::string::npos;
 }
 
+// Whether the frame's first row of cells is not plain background: the
+// level's counter text, at the top left, is shown.
 bool showsTheCounter(const std::string& frame) {
-    std::string blankRow = "\x1b[H";
-    for (int i = 0; i < 80; i++) blankRow += BACKGROUND_CELL;
+    std::string blankRow(FRAME_START);
+    for (int i = 0; i < GRID_COLUMNS; i++) blankRow += backgroundOf(BACKGROUND) + " ";
     return frame.compare(0, blankRow.size(), blankRow) != 0;
 }
 
@@ -88,10 +85,10 @@ int updatesUntilTheFirstReset() {
     startWorld(1);
     STATE.currentScene = SCENE_LEVEL;
     buildScene(SCENE_LEVEL);
-    update(0.033f);
+    update(started_world::FRAME_DT);
     int updates = 0;
     while (STATE.scenes[SCENE_LEVEL].started && updates < 1000) {
-        update(0.033f);
+        update(started_world::FRAME_DT);
         updates++;
     }
     return updates;
@@ -105,7 +102,7 @@ TEST_P(Pace, TheWorldTakesThirtyStepsASecond) {
     PtyGame game;
     ASSERT_TRUE(game.waitForFrames(3));
     auto weather = weatherFor(game.pid());
-    ASSERT_TRUE(game.type(TO_BUTTON));
+    ASSERT_TRUE(game.type(toStartButton()));
     game.pump(300);
     ASSERT_TRUE(game.type("\r"));
     // The level's first update shows the counter; the update of the reset

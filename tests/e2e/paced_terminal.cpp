@@ -1,5 +1,6 @@
 #include "e2e/paced_terminal.h"
 
+#include "e2e/game_facts.h"
 #include "e2e/processes.h"
 #include "e2e/pty_game.h"
 
@@ -117,7 +118,8 @@ int PacedTerminal::countNew(const std::string& text, size_t& from) const {
 bool PacedTerminal::waitForFrames(int count, int timeoutMs) {
     size_t from = 0;
     int frames = 0;
-    return waitUntil([&] { return (frames += countNew("\x1b[H", from)) >= count; }, timeoutMs);
+    return waitUntil([&] { return (frames += countNew(std::string(FRAME_START), from)) >= count; },
+                     timeoutMs);
 }
 
 bool PacedTerminal::waitForText(const std::string& text, int timeoutMs) {

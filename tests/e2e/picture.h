@@ -7,6 +7,7 @@
 // otherwise the grey ramp 232 + average / 10 (16 for an average up to 7).
 #pragma once
 
+#include "e2e/game_facts.h"
 #include "e2e/harness.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,6 @@
 #include <vector>
 
 namespace e2e {
-
-constexpr int BACKGROUND = 59; // (26, 26, 46): levels 1, 1, 1
-constexpr int BUTTON = 84;     // (51, 255, 102): levels 1, 5, 2
-constexpr int FINISH = 87;     // (51, 255, 255): levels 1, 5, 5
 
 struct CellColours {
     int row, col, upper, lower;

@@ -1,5 +1,6 @@
 #include "e2e/pty_game.h"
 
+#include "e2e/game_facts.h"
 #include "e2e/processes.h"
 
 #include <fcntl.h>
@@ -127,11 +128,13 @@ void PtyGame::drain(int waitMs) {
             ssize_t n = read(master_, buffer, sizeof buffer);
             if (n < 0 && errno == EIO) hungUp_ = true;
             if (n <= 0) break;
-            size_t from = output_.size() >= 2 ? output_.size() - 2 : 0;
+            size_t from = output_.size() >= FRAME_START.size() - 1
+                              ? output_.size() - (FRAME_START.size() - 1)
+                              : 0;
             output_.append(buffer, size_t(n));
             Clock::time_point now = Clock::now();
-            for (size_t at = output_.find("\x1b[H", from); at != std::string::npos;
-                 at = output_.find("\x1b[H", at + 3)) {
+            for (size_t at = output_.find(FRAME_START, from); at != std::string::npos;
+                 at = output_.find(FRAME_START, at + FRAME_START.size())) {
                 frames_++;
                 frameStarts_.push_back(at);
                 frameTimes_.push_back(now);

@@ -5,6 +5,7 @@
 #include "e2e/frame_bytes.h"
 #include "e2e/harness.h"
 #include "e2e/picture.h"
+#include "started_world.h"
 
 #include "content/zephyr_outpost_pack.h"
 #include "host/main_loop.h"
@@ -30,12 +31,9 @@ namespace {
 constexpr int64_t SLOW_LINK = 125000; // bytes a second: 1 Mbit/s
 constexpr int64_t KEEPS_UP = 0;
 
-const std::string HOME = "\x1b[H";
+const std::string HOME(FRAME_START);
 const std::string HIDE_AND_CLEAR(::HIDE_AND_CLEAR);
 const std::string RESET_AND_SHOW(::RESET_AND_SHOW);
-const std::string FINISH_COLOUR = "\x1b[48;5;87m";
-// From (160, 120) five steps left and four down: onto the Start button.
-const std::string TO_BUTTON = "\x1b[D\x1b[D\x1b[D\x1b[D\x1b[D\x1b[B\x1b[B\x1b[B\x1b[B";
 
 struct Frame {
     std::string bytes;
@@ -80,7 +78,7 @@ int updatesPerRound() {
     int firstStart = -1;
     float lastY = enemy1->y;
     for (int updates = 0; updates < 1000; updates++) {
-        update(1.0f / 30);
+        update(started_world::FRAME_DT);
         if (enemy1->y < lastY) {
             if (firstStart >= 0) return updates - firstStart;
             firstStart = updates;
@@ -122,10 +120,10 @@ std::vector<size_t> levelStarts(const std::vector<Frame>& frames) {
 // Clicks Start and waits for the level's first frame to arrive.
 bool startLevel(PacedTerminal& terminal) {
     if (!terminal.waitForFrames(2)) return false;
-    terminal.type(TO_BUTTON);
+    terminal.type(toStartButton());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     terminal.type("\r");
-    return terminal.waitForText(FINISH_COLOUR);
+    return terminal.waitForText(backgroundOf(FINISH));
 }
 
 // q ends the game within a second, with status 0, and the terminal is as it

@@ -60,7 +60,8 @@ TEST(Suspend, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
     EXPECT_TRUE(waitUntil([&] { return modesRaw(tty); })) << "the game did not take the terminal";
     EXPECT_TRUE(waitUntil([&] { return !tmux.cursorVisible(); })) << "the cursor stays shown";
     // The frames come back over what the shell printed, and keys reach the game.
-    const std::vector<CellColours> menu = joined({startButton(), crosshairAt(160, 120)});
+    const std::vector<CellColours> menu =
+        joined({startButton(), crosshairAt(START_POINTER_X, START_POINTER_Y)});
     const std::vector<Box> texts{MENU_TITLE, MENU_HINT};
     EXPECT_TRUE(screenShows(
         tmux.waitForScreen([&](const Screen& s) { return bool(screenShows(s, menu, texts)); }),

@@ -98,7 +98,8 @@ TEST_P(ArrowBurst, MovesTheCrosshairByEveryArrowAndTheGameRunsOn) {
     TmuxSession tmux;
     ASSERT_TRUE(tmux.startWrappedGame());
     const std::vector<Box> texts{MENU_TITLE, MENU_HINT};
-    const std::vector<CellColours> start = joined({startButton(), crosshairAt(160, 120)});
+    const std::vector<CellColours> start =
+        joined({startButton(), crosshairAt(START_POINTER_X, START_POINTER_Y)});
     ASSERT_TRUE(screenShows(
         tmux.waitForScreen([&](const Screen& s) { return bool(screenShows(s, start, texts)); }),
         start, texts));

@@ -11,6 +11,7 @@
 #include "render/terminal_frame.h"
 #include "rules/update.h"
 #include "size_message.h"
+#include "started_world.h"
 #include "world/scenes.h"
 #include "world/state.h"
 
@@ -29,7 +30,7 @@ namespace {
 
 const std::string HIDE_AND_CLEAR(::HIDE_AND_CLEAR);
 const std::string CLEAR(CLEAR_SCREEN);
-const std::string HOME = "\x1b[H";
+const std::string HOME(FRAME_START);
 const std::string UPPER_HALF = "\xe2\x96\x80";
 
 std::string sizeText(int columns, int lines) {
@@ -140,50 +141,36 @@ bool showsMessage(const Screen& screen, int columns, int lines) {
 const std::vector<Box> MENU_TEXTS{MENU_TITLE, MENU_HINT};
 
 bool showsMenu(const Screen& screen) {
-    return screenShows(screen, joined({startButton(), crosshairAt(160, 120)}), MENU_TEXTS);
-}
-
-// The frames the game wrote, each from its cursor-home up to the next one.
-std::vector<std::string> framesIn(const std::string& output) {
-    std::vector<std::string> frames;
-    for (size_t at = output.find(HOME); at != std::string::npos;) {
-        size_t next = output.find(HOME, at + HOME.size());
-        frames.push_back(output.substr(at, next == std::string::npos ? next : next - at));
-        at = next;
-    }
-    return frames;
+    return screenShows(
+        screen, joined({startButton(), crosshairAt(START_POINTER_X, START_POINTER_Y)}), MENU_TEXTS);
 }
 
 // ---- The game's own frames, made here by the same engine -------------------
 
-constexpr float DT = 0.033f;
+using started_world::FRAME_DT;
 
 // The menu as every frame of it shows it while nobody presses a key.
 std::string menuFrame() {
     startWorld(1);
-    update(DT);
+    update(FRAME_DT);
     drawScene();
     return throughTerminal(encodeFrame());
 }
 
-// The pointer walked from (160, 120) five steps left and four down, onto the
-// button's left edge at (120, 152), where Enter starts the level.
-const std::string TO_BUTTON = "\x1b[D\x1b[D\x1b[D\x1b[D\x1b[D\x1b[B\x1b[B\x1b[B\x1b[B";
-
-// Plays the level from that click, frame by frame, until `before` has been
+// Plays the level from a click on the start button, frame by frame, until `before` has been
 // drawn; true when the frame after it is `after`. Nothing in the level
 // depends on the time step, so the frames are the game's own.
 bool levelGoesOn(const std::string& before, const std::string& after) {
     startWorld(1);
-    update(DT);
-    STATE.pointerX = 120;
-    STATE.pointerY = 152;
+    update(FRAME_DT);
+    STATE.pointerX = onStartButton().x;
+    STATE.pointerY = onStartButton().y;
     STATE.clicked = 1;
     for (int frame = 0; frame < 2000; frame++) {
-        update(DT);
+        update(FRAME_DT);
         drawScene();
         if (throughTerminal(encodeFrame()) != before) continue;
-        update(DT);
+        update(FRAME_DT);
         drawScene();
         return throughTerminal(encodeFrame()) == after;
     }
@@ -224,7 +211,7 @@ TEST_P(SmallWindow, ShowsOnlyTheMessageScrollsNothingAndQuitsOnQ) {
     ASSERT_TRUE(game.tmux.sendBytes("q"));
     EXPECT_EQ(game.waitForStatus(), std::optional<int>(0));
     EXPECT_TRUE(game.terminalAsBefore());
-    EXPECT_EQ(count(game.output(), HOME), 1u) << "a frame was drawn";
+    EXPECT_EQ(framesBegun(game.output()), 1u) << "a frame was drawn";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SmallWindow,
@@ -273,7 +260,7 @@ TEST(PausedLevel, StandsAsItWasAfterThreeSecondsInATooSmallWindow) {
     SizedGame game(80, 31);
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(waitUntil([&] { return showsMenu(game.tmux.screen()); }));
-    ASSERT_TRUE(game.tmux.sendBytes(TO_BUTTON));
+    ASSERT_TRUE(game.tmux.sendBytes(toStartButton()));
     ASSERT_TRUE(waitUntil([&] { return game.tmux.screen().at(19, 29).upper() == 29; }));
     ASSERT_TRUE(game.tmux.sendBytes("\r"));
     ASSERT_TRUE(waitUntil([&] { return bool(cellsShow(game.tmux.screen(), finishBlock())); }));
@@ -304,7 +291,7 @@ TEST(PausedLevel, StandsAsItWasAfterThreeSecondsInATooSmallWindow) {
     size_t resumed = at + message.size();
     ASSERT_EQ(output.substr(resumed, CLEAR.size() + HOME.size()), CLEAR + HOME)
         << "after the message: " << output.substr(resumed, 40);
-    std::vector<std::string> after = framesIn(output.substr(resumed + CLEAR.size()));
+    std::vector<std::string> after = splitFrames(output.substr(resumed + CLEAR.size()));
     ASSERT_GE(after.size(), 2u);
     EXPECT_TRUE(levelGoesOn(before, after[0]))
         << "the first frame after the pause is not the one after the last before it";
@@ -348,13 +335,13 @@ TEST_P(BigWindow, GetsTheFramesByteForByteAndNothingElse) {
     const int columns = GetParam().columns, lines = GetParam().lines;
     SizedGame game(columns, lines);
     ASSERT_TRUE(game.started());
-    ASSERT_TRUE(waitUntil([&] { return count(game.output(), HOME) >= 6; }));
+    ASSERT_TRUE(waitUntil([&] { return framesBegun(game.output()) >= 6; }));
     ASSERT_TRUE(game.tmux.sendBytes("q"));
     ASSERT_EQ(game.waitForStatus(), std::optional<int>(0));
 
     const std::string output = game.output();
     ASSERT_EQ(output.substr(0, HIDE_AND_CLEAR.size() + HOME.size()), HIDE_AND_CLEAR + HOME);
-    std::vector<std::string> frames = framesIn(output);
+    std::vector<std::string> frames = splitFrames(output);
     const std::string menu = menuFrame();
     for (size_t i = 0; i + 1 < frames.size(); i++)
         ASSERT_TRUE(frames[i] == menu) << "frame " << i << " differs";
@@ -376,13 +363,13 @@ TEST(NoTerminal, FramesGoOutAsEver) {
     RunResult result = run({gamePath()}, 1500);
     const std::string& output = result.output;
     ASSERT_EQ(output.substr(0, HIDE_AND_CLEAR.size() + HOME.size()), HIDE_AND_CLEAR + HOME);
-    EXPECT_GE(count(output, HOME), 5u);
+    EXPECT_GE(framesBegun(output), 5u);
     EXPECT_EQ(count(output, CLEAR), 1u);
     // No terminal, so no carriage returns added.
     std::string frame(menuFrame());
     for (size_t at = frame.find("\r\n"); at != std::string::npos; at = frame.find("\r\n", at))
         frame.erase(at, 1);
-    EXPECT_TRUE(framesIn(output)[0] == frame);
+    EXPECT_TRUE(splitFrames(output)[0] == frame);
 }
 
 } // namespace

@@ -29,7 +29,8 @@ void PrintTo(const CondCase& c, std::ostream* os) {
 
 // The Level in the middle of a frame: W, A and one byte above 127 are down,
 // a click lies on the Finish block, timer "t" fired while "idle" still runs,
-// and the Player overlaps Enemy1.
+// and Enemy1 overlaps both the Player and Enemy3, which do not touch: Enemy1
+// is in two pairs, and neither partner in the other's.
 class ConditionWorld : public ::testing::TestWithParam<CondCase> {
   protected:
     void SetUp() override {
@@ -47,6 +48,7 @@ class ConditionWorld : public ::testing::TestWithParam<CondCase> {
         scene(LEVEL).timers[0] = {"t", 0, 1};
         clearPairs(LEVEL);
         addPair(LEVEL, &levelActor(PLAYER), &levelActor(ENEMY1));
+        addPair(LEVEL, &levelActor(ENEMY1), &levelActor(ENEMY3));
     }
 };
 
@@ -132,6 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CondCase{"collision with Enemy1", CREATED, PLAYER, false},
                       CondCase{"collision with Enemy1", REMOVED, PLAYER, false},
                       CondCase{"collision with Enemy1", UPDATE, NONE, false},
+                      CondCase{"collision with Enemy3", UPDATE, ENEMY1, true},
+                      CondCase{"collision with Enemy1", UPDATE, ENEMY3, true},
+                      CondCase{"collision with Enemy3", UPDATE, PLAYER, false},
+                      CondCase{"collision with Player", UPDATE, ENEMY3, false},
                       CondCase{"collision with Enemy1 ", UPDATE, PLAYER, false},
                       CondCase{"collision with enemy1", UPDATE, PLAYER, false}),
     CaseName());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "started_world.h"
+#include "state_snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,8 @@ namespace game {
 
 constexpr int32_t MAIN = SCENE_MAIN, MENU = SCENE_MENU, LEVEL = SCENE_LEVEL, WIN = SCENE_WIN;
 // The Level's slots after a build.
-constexpr int32_t PLAYER = 0, GUN = 1, ENEMY1 = 2, ENEMY2 = 3, FINISH = 7, FIRST_FREE = 8;
+constexpr int32_t PLAYER = 0, GUN = 1, ENEMY1 = 2, ENEMY2 = 3, ENEMY3 = 4, FINISH = 7,
+                  FIRST_FREE = 8;
 
 // What the player does during one frame.
 struct Input {
@@ -24,12 +26,12 @@ struct Input {
 using started_world::enterLevel;
 using started_world::startGame;
 
-// One frame of the loop's 33 ms budget: the keys of the frame, then the update.
+// One frame of the loop's budget: the keys of the frame, then the update.
 inline void frame(Input input = {}) {
     std::memset(STATE.keys, 0, sizeof STATE.keys);
     for (const char* k = input.keys; *k; k++) STATE.keys[keyFlagIndex(uint8_t(*k))] = 1;
     if (input.click) STATE.clicked = 1;
-    update(0.033f);
+    update(started_world::FRAME_DT);
 }
 
 inline SceneState& scene(int32_t index) {

@@ -1,7 +1,9 @@
 // Thousands of frames of the real game on seeded random input, with every
 // promise of the state checked after each frame. zephyr_soak runs the same
 // soak for as long as it is asked to.
-#include "soak/soak_run.h"
+#include "soak_run.h"
+
+#include "world/state.h"
 
 #include <gtest/gtest.h>
 

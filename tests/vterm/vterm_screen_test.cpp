@@ -164,16 +164,12 @@ VtermView readThroughVterm(const std::string& bytes, int columns, int lines) {
 
 TEST(Libvterm, SeesTheMenuAsTmuxDoes) {
     // Two whole frames have come once the third begins.
-    GameRun run = runGameIn(80, 31, [](const std::string& output) {
-        size_t homes = 0;
-        for (size_t at = output.find("\x1b[H"); at != std::string::npos;
-             at = output.find("\x1b[H", at + 1))
-            homes++;
-        return homes >= 3;
-    });
+    GameRun run =
+        runGameIn(80, 31, [](const std::string& output) { return framesBegun(output) >= 3; });
     ASSERT_EQ(run.status, 0);
     VtermView view = readThroughVterm(run.output, 80, 31);
-    EXPECT_TRUE(screenShows(view.screen, joined({startButton(), crosshairAt(160, 120)}),
+    EXPECT_TRUE(screenShows(view.screen,
+                            joined({startButton(), crosshairAt(START_POINTER_X, START_POINTER_Y)}),
                             {MENU_TITLE, MENU_HINT}))
         << view.screen.describe();
     EXPECT_TRUE(drawnIn(view.screen, MENU_TITLE));

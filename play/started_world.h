@@ -4,17 +4,19 @@
 #pragma once
 
 #include "content/zephyr_outpost_pack.h"
+#include "host/main_loop.h"
 #include "rules/events.h"
 #include "rules/update.h"
-#include "state_snapshot.h"
 #include "world/scenes.h"
 #include "world/state.h"
 
 namespace started_world {
 
 constexpr int32_t MENU = SCENE_MENU, LEVEL = SCENE_LEVEL;
-// The time step of every frame in a terminal.
-constexpr float FRAME_DT = 0.05f;
+// The time step of a frame that takes the loop's whole budget: what the game
+// steps by in a terminal that keeps up. Every test that does not test the
+// time step itself plays with it.
+constexpr float FRAME_DT = float(FRAME_MS) / 1000.0f;
 
 // The start-up of main, from whatever the test before left: start values, the
 // four scenes reset, the menu current and built, the loop running. The
