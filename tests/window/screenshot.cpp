@@ -10,20 +10,9 @@ namespace {
 
 // The header of an X window dump: 25 unsigned 32-bit fields, most
 // significant byte first, of which these are read.
-enum XwdField {
-    HEADER_SIZE = 0,
-    PIXMAP_FORMAT = 2,
-    WIDTH = 4,
-    HEIGHT = 5,
-    PIXEL_BYTE_ORDER = 7,
-    BITS_PER_PIXEL = 11,
-    BYTES_PER_LINE = 12,
-    RED_MASK = 14,
-    GREEN_MASK = 15,
-    BLUE_MASK = 16,
-    COLOUR_COUNT = 19,
-    FIELDS = 25,
-};
+constexpr size_t HEADER_SIZE = 0, PIXMAP_FORMAT = 2, WIDTH = 4, HEIGHT = 5, PIXEL_BYTE_ORDER = 7,
+                 BITS_PER_PIXEL = 11, BYTES_PER_LINE = 12, RED_MASK = 14, GREEN_MASK = 15,
+                 BLUE_MASK = 16, COLOUR_COUNT = 19, FIELDS = 25;
 constexpr uint32_t Z_PIXMAP = 2, LSB_FIRST = 0;
 constexpr size_t COLOUR_ENTRY_BYTES = 12;
 
