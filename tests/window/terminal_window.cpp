@@ -1,6 +1,7 @@
 #include "window/terminal_window.h"
 
 #include "e2e/processes.h"
+#include "render/terminal_frame.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -57,13 +58,18 @@ void setChildEnvironment(const std::string& display, const std::string& home,
 } // namespace
 
 const TerminalProgram& xterm() {
-    static const TerminalProgram program{"xterm",
-                                         "xterm",
-                                         {"-u8", "-fn", FIXED_6X13, "-geometry", "80x31+0+0", "-b",
-                                          "0", "+sb", "-xrm", "*cursorBlink: false"},
-                                         {6, 13},
-                                         80,
-                                         31};
+    constexpr int COLUMNS = 80, LINES = 31;
+    static const TerminalProgram program{
+        .program = "xterm",
+        .package = "xterm",
+        .options = {"-u8", "-fn", FIXED_6X13, "-geometry",
+                    std::to_string(COLUMNS) + "x" + std::to_string(LINES) + "+0+0", "-b", "0",
+                    "+sb", "-xrm", "*cursorBlink: false"},
+        .commandFlag = "-e",
+        .cell = {6, 13},
+        .columns = COLUMNS,
+        .lines = LINES,
+    };
     return program;
 }
 
@@ -109,7 +115,7 @@ bool TerminalWindow::start(const std::vector<std::string>& command,
     if (dir_.empty() || display_.name().empty()) return false;
     std::vector<std::string> argv{terminal_.program};
     argv.insert(argv.end(), terminal_.options.begin(), terminal_.options.end());
-    argv.push_back("-e");
+    argv.push_back(terminal_.commandFlag);
     argv.insert(argv.end(), command.begin(), command.end());
     pid_ = fork();
     if (pid_ == 0) {
@@ -173,7 +179,7 @@ bool TerminalWindow::wholeGrid(const Screenshot& shot) const {
 }
 
 e2e::Screen TerminalWindow::picture(const Screenshot& shot) const {
-    return cellsOf(shot, terminal_.cell, 80, 30);
+    return cellsOf(shot, terminal_.cell, GRID_COLUMNS, GRID_ROWS);
 }
 
 bool TerminalWindow::blank(const Screenshot& shot, int row, int col) const {

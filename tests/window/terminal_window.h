@@ -22,7 +22,8 @@ struct TerminalProgram {
     // Its arguments before the command: the font, the size, the position at
     // the screen's top left and no padding around the cells.
     std::vector<std::string> options;
-    CellGeometry cell; // the size of a cell in that font
+    std::string commandFlag; // what comes before the command and its arguments
+    CellGeometry cell;       // the size of a cell in that font
     int columns, lines;
 };
 
@@ -65,7 +66,7 @@ class TerminalWindow {
     // Whether the shot is the whole grid of cells, columns x lines of the
     // font's cell size: the terminal got its font and its size.
     bool wholeGrid(const Screenshot& shot) const;
-    // The cells of a shot as the game's picture: its 80 x 30 cells.
+    // The cells of a shot as the game's picture: the grid's cells from the top left.
     e2e::Screen picture(const Screenshot& shot) const;
     // Whether a cell of the window shows nothing but the terminal's blank:
     // its pixels are those of a cell far from the text, on the same line.

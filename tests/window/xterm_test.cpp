@@ -97,7 +97,7 @@ TEST_F(Xterm, RightArrowKeysMoveTheCrosshairTwoCellsAPress) {
 // Run from a shell, the game leaves the screen with its last picture and the
 // cursor on the line below it: the shell's prompt "$ " comes there, and the
 // cursor after it.
-constexpr int PROMPT_ROW = 30, CURSOR_COL = 2;
+constexpr int PROMPT_ROW = GRID_ROWS, CURSOR_COL = 2;
 
 TEST_F(Xterm, QuitGivesTheShellBackWithItsCursorAndTheNextCommandRuns) {
     open({"bash", "--norc", "--noprofile", "-i"}, {"PS1=$ ", "GAME=" + gamePath()});
