@@ -110,6 +110,14 @@ bool drawnIn(const Screen& screen, const Box& box) {
     return false;
 }
 
+std::vector<CellColours> everyCell(const Screen& screen) {
+    std::vector<CellColours> cells;
+    for (int row = 0; row < 30; row++)
+        for (int col = 0; col < 80; col++)
+            cells.push_back({row, col, screen.at(row, col).upper(), screen.at(row, col).lower()});
+    return cells;
+}
+
 std::vector<CellColours> joined(std::initializer_list<std::vector<CellColours>> parts) {
     std::vector<CellColours> all;
     for (const std::vector<CellColours>& part : parts)

@@ -71,6 +71,10 @@ bool showsColour(const Screen& screen, int colour);
 // drawn there.
 bool drawnIn(const Screen& screen, const Box& box);
 
+// Every cell of the picture's 80 x 30 on a screen: to compare one screen
+// with another, whole.
+std::vector<CellColours> everyCell(const Screen& screen);
+
 // The cells of several pictures together.
 std::vector<CellColours> joined(std::initializer_list<std::vector<CellColours>> parts);
 

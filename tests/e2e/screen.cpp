@@ -9,17 +9,6 @@ namespace {
 
 // ---- SGR parsing for the capture --------------------------------------------
 
-// The xterm palette's RGB for an index, to recognise a colour that the
-// emulator chose to report in RGB form.
-int paletteFromRgb(int r, int g, int b) {
-    static const int levels[6] = {0, 95, 135, 175, 215, 255};
-    for (int i = 0; i < 216; i++)
-        if (levels[i / 36] == r && levels[i / 6 % 6] == g && levels[i % 6] == b) return 16 + i;
-    for (int i = 0; i < 24; i++)
-        if (r == g && g == b && r == 8 + 10 * i) return 232 + i;
-    return 1000000 + (r << 16 | g << 8 | b); // no palette colour: never equals one
-}
-
 struct Pen {
     int fg = DEFAULT_COLOUR;
     int bg = DEFAULT_COLOUR;
@@ -35,7 +24,7 @@ int extendedColour(const std::vector<int>& params, size_t& i) {
     }
     if (i + 4 < params.size() && params[i + 1] == 2) {
         i += 4;
-        return paletteFromRgb(params[i - 2], params[i - 1], params[i]);
+        return paletteIndexOfRgb(params[i - 2], params[i - 1], params[i]);
     }
     i = params.size();
     return DEFAULT_COLOUR;
@@ -118,12 +107,19 @@ std::vector<Cell> parseLine(const std::string& line, Pen& pen, int width) {
     return cells;
 }
 
-const char* const UPPER_HALF = "\xe2\x96\x80";
-
 } // namespace
 
+int paletteIndexOfRgb(int r, int g, int b) {
+    static const int levels[6] = {0, 95, 135, 175, 215, 255};
+    for (int i = 0; i < 216; i++)
+        if (levels[i / 36] == r && levels[i / 6 % 6] == g && levels[i % 6] == b) return 16 + i;
+    for (int i = 0; i < 24; i++)
+        if (r == g && g == b && r == 8 + 10 * i) return 232 + i;
+    return 1000000 + (r << 16 | g << 8 | b); // no palette colour: never equals one
+}
+
 int Cell::upper() const {
-    return ch == UPPER_HALF ? fg : bg;
+    return ch == UPPER_HALF_BLOCK ? fg : bg;
 }
 int Cell::lower() const {
     return bg;

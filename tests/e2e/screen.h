@@ -12,6 +12,15 @@ namespace e2e {
 // A palette index, or DEFAULT_COLOUR for the terminal's own colour.
 constexpr int DEFAULT_COLOUR = -1;
 
+// The index of the xterm 256-colour palette that shows this RGB colour: its
+// 6 x 6 x 6 cube (levels 0, 95, 135, 175, 215, 255) or its grey ramp
+// (8 + 10 k), the colours the game uses; for any other colour a value that
+// equals no index.
+int paletteIndexOfRgb(int r, int g, int b);
+
+// The upper half block U+2580 in UTF-8, the character of a two-colour cell.
+constexpr const char* UPPER_HALF_BLOCK = "\xe2\x96\x80";
+
 // One character cell as the emulator holds it. The game's cells are the
 // upper half block (upper half = foreground, lower half = background) or a
 // space (both halves the background).
