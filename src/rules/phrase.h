@@ -55,9 +55,10 @@ inline Split splitAt(const char* text, const char* separator) {
 }
 
 // Whether the actor's template bears exactly this name. Most names differ in
-// their first byte, which is compared without a call: in zephyr_bench's full
-// actor table this saves a fifth of the update (a tenth of the frame's
-// instructions).
+// their first byte, which is compared without a call: in a full actor table,
+// where every bullet asks after many names each frame, that call is a large
+// part of the update (BM_Update/worst and bench/callgrind_frame.sh worst
+// measure it).
 inline bool isNamed(const Actor& actor, const char* name) {
     return actor.tmpl && actor.tmpl->name[0] == name[0] && std::strcmp(actor.tmpl->name, name) == 0;
 }

@@ -108,10 +108,10 @@ void initState();
 // ---- Collision pairs ---------------------------------------------------------
 // A scene's pairs are written only through clearPairs and addPair, which keep
 // beside them which pairs each actor slot is in, so that a rule asks about
-// one actor without searching all the pairs. In zephyr_bench's full actor
-// table, where 248 bullets each ask five times of 1024 pairs, a search of
-// all the pairs makes the update about seven times as long and the whole
-// frame about three times.
+// one actor without searching all the pairs. In a full actor table, where
+// some 250 bullets each ask several times of 1024 pairs, a search of all the
+// pairs would take most of the frame (BM_Update/worst and
+// bench/callgrind_frame.sh worst measure it).
 
 // Empties the scene's pairs (0..MAX_SCENES-1; other indices are ignored).
 void clearPairs(int32_t scene);
