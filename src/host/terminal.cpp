@@ -33,11 +33,14 @@ std::atomic<bool> g_saved = false;
 std::atomic<bool> g_inGame = false;
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handlers read these flags");
 
-// Echo and line editing off, reads that wait at most 0.1 s; the rest, the
-// interrupt and suspend keys included, as the player had it.
+// Echo and line editing off, reads that wait at most 0.1 s, and each newline
+// sent as CR LF whatever another program left (stty -opost or -onlcr): the
+// picture's rows each start at the left. The rest, the interrupt and suspend
+// keys included, as the player had it.
 termios gameMode(const termios& old) {
     termios raw = old;
     raw.c_lflag &= tcflag_t(~(ECHO | ICANON));
+    raw.c_oflag |= OPOST | ONLCR;
     raw.c_cc[VTIME] = 1;
     raw.c_cc[VMIN] = 0;
     return raw;

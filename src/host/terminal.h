@@ -14,13 +14,14 @@ constexpr int64_t INPUT_QUIET_MS = 50;
 constexpr int64_t SWALLOW_MS = 2000;
 
 // Saves the terminal's attributes, turns echo and line editing off (reads
-// wait at most 0.1 s, Ctrl-C and Ctrl-Z keep working), hides the cursor and
-// clears the screen. From here on, with the handlers of signals.h caught,
-// Ctrl-C, SIGTERM, SIGHUP and SIGQUIT give the terminal back before they end
-// the game, Ctrl-Z gives it back while the game is stopped, and resuming takes
-// it again. Giving the terminal back drops the input still waiting, so that no
-// key meant for the game reaches the shell, and never waits long for a
-// terminal that takes no output.
+// wait at most 0.1 s, Ctrl-C and Ctrl-Z keep working) and output processing
+// with newline to CR LF on, hides the cursor and clears the screen. From here
+// on, with the handlers of signals.h caught, Ctrl-C, SIGTERM, SIGHUP and
+// SIGQUIT give the terminal back before they end the game, Ctrl-Z gives it
+// back while the game is stopped, and resuming takes it again. Giving the
+// terminal back drops the input still waiting, so that no key meant for the
+// game reaches the shell, and never waits long for a terminal that takes no
+// output.
 void tui_init();
 // Gives the saved attributes back exactly (only if there were any to save),
 // drops the input, then resets colours and shows the cursor, as far as the

@@ -20,16 +20,19 @@
 namespace {
 
 // The game's mode as a player meets it: keys neither echoed nor held for
-// Enter, reads that wait at most 0.1 s, and everything else as the player had
-// it: Ctrl-C and Ctrl-Z (ISIG), Ctrl-S and Ctrl-Q (IXON), output processing.
+// Enter, reads that wait at most 0.1 s, each newline sent as CR LF, and
+// everything else as the player had it: Ctrl-C and Ctrl-Z (ISIG), Ctrl-S and
+// Ctrl-Q (IXON), the rest of the output processing.
 ::testing::AssertionResult inGameMode(const termios& game, const termios& player) {
     const tcflag_t lineModes = ECHO | ICANON;
     if ((game.c_lflag & lineModes) != 0)
         return ::testing::AssertionFailure() << "echo or line editing is on";
+    if ((game.c_oflag & (OPOST | ONLCR)) != (OPOST | ONLCR))
+        return ::testing::AssertionFailure() << "newlines are not sent as CR LF";
     if ((game.c_lflag | lineModes) != (player.c_lflag | lineModes) ||
-        game.c_iflag != player.c_iflag || game.c_oflag != player.c_oflag ||
+        game.c_iflag != player.c_iflag || game.c_oflag != (player.c_oflag | OPOST | ONLCR) ||
         game.c_cflag != player.c_cflag)
-        return ::testing::AssertionFailure() << "more than echo and line editing changed";
+        return ::testing::AssertionFailure() << "more than echo, line editing and CR LF changed";
     if (game.c_cc[VMIN] != 0 || game.c_cc[VTIME] != 1)
         return ::testing::AssertionFailure() << "reads do not wait at most 0.1 s";
     return ::testing::AssertionSuccess();
@@ -153,6 +156,37 @@ TEST_F(TerminalMode, KeysArriveAtOnceAndUnseen) {
     EXPECT_EQ(readBytes(pty.master, HIDE_AND_CLEAR.size() + RESET_AND_SHOW.size()),
               std::string(HIDE_AND_CLEAR) + std::string(RESET_AND_SHOW));
     EXPECT_EQ(moreBytes(pty.master), "");
+}
+
+// A terminal that another program left without output processing, or
+// without newline to CR LF (a staircase of rows): the game turns both on,
+// and gives back exactly what it found.
+struct OutputModes {
+    const char* what;
+    tcflag_t cleared;
+};
+
+const OutputModes OUTPUT_MODES[] = {
+    {"-onlcr", ONLCR},
+    {"-opost", OPOST},
+    {"-opost -onlcr", OPOST | ONLCR},
+};
+
+TEST_F(TerminalMode, TheGameSendsNewlinesAsCrLfAndGivesTheOutputModesBackAsFound) {
+    for (const OutputModes& c : OUTPUT_MODES) {
+        SCOPED_TRACE(c.what);
+        termios found = original;
+        found.c_oflag &= ~c.cleared;
+        ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &found), 0);
+        onTerminal(pty.slave, tui_init);
+        EXPECT_TRUE(inGameMode(attributesOf(pty.slave), found));
+        EXPECT_EQ(readBytes(pty.master, HIDE_AND_CLEAR.size()), HIDE_AND_CLEAR);
+        onTerminal(pty.slave, [] { writeWithin("\n", now_ms() + 1000); });
+        EXPECT_EQ(readBytes(pty.master, 2), "\r\n");
+        onTerminal(pty.slave, tui_restore);
+        EXPECT_TRUE(sameAttributes(attributesOf(pty.slave), found));
+        EXPECT_EQ(readBytes(pty.master, RESET_AND_SHOW.size()), RESET_AND_SHOW);
+    }
 }
 
 TEST_F(TerminalMode, RestoreDropsTheKeysStillWaiting) {
