@@ -8,10 +8,12 @@
 #include "host/signals.h"
 #include "host/terminal.h"
 #include "host/window.h"
+#include "host/writer.h"
 #include "render/picture_record.h"
 #include "rules/update.h"
 #include "world/scenes.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -52,6 +54,19 @@ static int64_t runFrame(int64_t previousStart) {
     return start;
 }
 
+// The terminal has gone: its window closed, or its connection dropped.
+static bool terminalGone() {
+    return keyboardGone() || outputHungUp();
+}
+
+// A terminal that has gone ends the game as SIGHUP does; where SIGHUP is
+// ignored, the frame loop ends instead.
+static void endIfTerminalGone() {
+    if (!terminalGone()) return;
+    std::raise(SIGHUP);
+    STATE.running = 0;
+}
+
 int main() {
     startWorld(unsigned(std::time(nullptr))); // the world, before the terminal is touched
     catchSignals();                           // they act once tui_init has taken the terminal
@@ -60,8 +75,11 @@ int main() {
     watchWindow();
     int64_t previousStart = now_ms();
     STATE.running = 1;
-    while (STATE.running) previousStart = runFrame(previousStart);
+    while (STATE.running) {
+        previousStart = runFrame(previousStart);
+        endIfTerminalGone();
+    }
     finishOutput(FINISH_MS);
     tui_restore();
-    return 0;
+    return terminalGone() ? EXIT_FAILURE : 0;
 }

@@ -6,6 +6,8 @@
 #include "e2e/harness.h"
 #include "e2e/picture.h"
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -43,6 +45,36 @@ TEST(InputStream, GameRunsOnWithAnEmptyPipeAndQuitsOnQFromIt) {
     ASSERT_TRUE(game.type("q"));
     EXPECT_EQ(game.waitForExit(), std::optional<int>(0));
 }
+
+// The window closes under the game. Where the terminal is its controlling
+// one, the kernel sends SIGHUP; where it is not (started by setsid -w, say)
+// no signal comes, its reads give the end of the input and its writes fail,
+// and the game ends all the same, as SIGHUP ends it.
+struct ClosedWindow {
+    const char* name;
+    Input terminal;
+};
+
+const ClosedWindow CLOSED_WINDOWS[] = {
+    {"ControllingTerminal", Input::Terminal},
+    {"NotTheControllingTerminal", Input::DetachedTerminal},
+};
+
+void PrintTo(const ClosedWindow& window, std::ostream* out) {
+    *out << window.name;
+}
+
+class ClosedWindowEnd : public ::testing::TestWithParam<ClosedWindow> {};
+
+TEST_P(ClosedWindowEnd, EndsTheGameAsSighupDoesWithinTwoSeconds) {
+    PtyGame game(GetParam().terminal);
+    ASSERT_TRUE(game.waitForFrames(3));
+    game.closeWindow();
+    EXPECT_EQ(game.waitForExit(2000), std::optional<int>(-SIGHUP))
+        << "the game outlived its window";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, ClosedWindowEnd, ::testing::ValuesIn(CLOSED_WINDOWS), ByName());
 
 // The last frame that has arrived whole, as cells.
 Screen lastWholeFrame(const PtyGame& game) {
@@ -93,17 +125,39 @@ TEST_P(ArrowApart, MovesThePointerAndDoesNotQuit) {
 
 INSTANTIATE_TEST_SUITE_P(Pieces, ArrowApart, ::testing::ValuesIn(SPLIT_ARROWS), ByName());
 
-// Waiting for the rest of a sequence makes a lone Escape a little later, no
-// more: a player still sees the game end at once.
-TEST(InputStream, ALoneEscapeQuitsWithin200Ms) {
+// The game ends soon after the key that quits, for a player at once: after
+// q, the rest of its frame and a moment of quiet on the input that makes sure
+// no paste is still arriving; after a lone Escape, the wait for the rest of a
+// key a slow link may have cut apart, besides.
+struct QuitKey {
+    const char* name;
+    std::string key;
+    int withinMs;
+};
+
+const QuitKey QUIT_KEYS[] = {
+    {"Q", "q", 200},
+    {"LoneEscape", "\x1b", 300},
+};
+
+void PrintTo(const QuitKey& quit, std::ostream* out) {
+    *out << quit.name;
+}
+
+class QuitAtOnce : public ::testing::TestWithParam<QuitKey> {};
+
+TEST_P(QuitAtOnce, EndsTheGameSoonAfterTheKey) {
+    const QuitKey& quit = GetParam();
     PtyGame game;
     ASSERT_TRUE(game.waitForFrames(3));
     auto typed = std::chrono::steady_clock::now();
-    ASSERT_TRUE(game.type("\x1b"));
+    ASSERT_TRUE(game.type(quit.key));
     EXPECT_EQ(game.waitForExit(), std::optional<int>(0));
     auto took = std::chrono::steady_clock::now() - typed;
-    EXPECT_LT(took, std::chrono::milliseconds(200))
+    EXPECT_LT(took, std::chrono::milliseconds(quit.withinMs))
         << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, QuitAtOnce, ::testing::ValuesIn(QUIT_KEYS), ByName());
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <cstring>
 #include <string>
 
@@ -145,6 +147,55 @@ TEST_F(PollInput, ReturnsAtEndOfInput) {
     EXPECT_EQ(STATE.running, 1);
     poll();
     EXPECT_EQ(STATE.running, 1);
+}
+
+// Standard input at its end: a terminal whose window closed has gone, and
+// the game must end; the end of a pipe, a file or /dev/null is not that, and
+// the game plays on.
+struct EndCase {
+    const char* what;
+    int (*open)(Pty&, Pipe&);
+    bool gone;
+};
+
+const EndCase END_CASES[] = {
+    {"terminal whose window closed",
+     [](Pty& pty, Pipe&) {
+         close(pty.master);
+         pty.master = -1;
+         return pty.slave;
+     },
+     true},
+    {"terminal that is open", [](Pty& pty, Pipe&) { return pty.slave; }, false},
+    {"pipe at its end",
+     [](Pty&, Pipe& pipe) {
+         pipe.closeWriteEnd();
+         return pipe.readEnd;
+     },
+     false},
+    {"/dev/null", [](Pty&, Pipe&) { return open("/dev/null", O_RDONLY | O_CLOEXEC); }, false},
+    {"regular file", [](Pty&, Pipe&) { return open("/etc/hostname", O_RDONLY | O_CLOEXEC); },
+     false},
+};
+
+TEST_F(PollInput, TellsATerminalThatHasGoneFromTheEndOfOtherInput) {
+    for (const EndCase& c : END_CASES) {
+        SCOPED_TRACE(c.what);
+        Pty pty;
+        Pipe pipe;
+        int fd = c.open(pty, pipe);
+        ASSERT_GE(fd, 0);
+        bool gone = false;
+        {
+            Redirect in(STDIN_FILENO, fd);
+            pollInput();
+            pollInput(); // every poll finds it again
+            gone = keyboardGone();
+        }
+        EXPECT_EQ(gone, c.gone);
+        EXPECT_EQ(STATE.running, 1);
+        if (fd != pty.slave && fd != pipe.readEnd) close(fd);
+    }
 }
 
 std::string arrows(int count, char final) {
