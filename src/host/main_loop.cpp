@@ -31,20 +31,28 @@ static void showPicture() {
     queueFrame(pictureFrame());
 }
 
+// Paused, the keys move nothing: the pointer stays where it was, and a
+// click the player could not aim is dropped.
+static void holdStill(int32_t pointerX, int32_t pointerY) {
+    STATE.pointerX = pointerX;
+    STATE.pointerY = pointerY;
+    STATE.clicked = 0;
+}
+
 // One frame: input, update, picture, sending it for what is left of the
 // budget, then asleep until the budget's end, whatever signals come. While
 // the window is too small for the picture the game is paused: the keyboard is
-// read (q still quits), but nothing moves and nothing is drawn, and a click
-// the player could not aim is dropped. Returns the frame's start, the next
-// frame's previous start.
+// read (q still quits), but nothing moves and nothing is drawn. Returns the
+// frame's start, the next frame's previous start.
 static int64_t runFrame(int64_t previousStart) {
     int64_t start = now_ms();
     float dt = frameDt(previousStart, start);
     std::memset(STATE.keys, 0, sizeof STATE.keys);
+    const int32_t pointerX = STATE.pointerX, pointerY = STATE.pointerY;
     pollInput();
     followWindow();
     if (windowTooSmall()) {
-        STATE.clicked = 0;
+        holdStill(pointerX, pointerY);
     } else {
         update(dt);
         showPicture();

@@ -1,6 +1,7 @@
 // The game in windows of every size: a plain message and a pause while the
 // window is too small for the picture, a clean picture after it grows, and
 // in a window big enough the very frames the game has always sent.
+#include "case_name.h"
 #include "e2e/harness.h"
 #include "e2e/picture.h"
 
@@ -309,6 +310,70 @@ TEST(PausedLevel, StandsAsItWasAfterThreeSecondsInATooSmallWindow) {
     EXPECT_TRUE(levelGoesOn(before, after[0]))
         << "the first frame after the pause is not the one after the last before it";
 }
+
+// Paused in a window too small, the keys move nothing: arrows leave the
+// crosshair where it was, and a click on the button, aimed before the window
+// shrank, is dropped. Once the window has grown the menu shows as it did
+// before, and stays: the click started nothing.
+struct PausedKeys {
+    const char* name;
+    std::string beforeShrinking; // typed while the picture shows
+    std::string whilePaused;
+    bool (*asBefore)(const Screen&); // the screen before shrinking, and after growing
+};
+
+std::string arrows(int count, char final) {
+    std::string bytes;
+    for (int i = 0; i < count; i++) bytes += std::string("\x1b[") + final;
+    return bytes;
+}
+
+// The menu with the crosshair on the button's left edge, at (120, 152).
+bool showsMenuWithThePointerOnTheButton(const Screen& screen) {
+    return drawnIn(screen, MENU_TITLE) && !cellsShow(screen, finishBlock()) &&
+           screen.at(19, 29).upper() == 29;
+}
+
+const PausedKeys PAUSED_KEYS[] = {
+    {"SixLeftSixUp", "", arrows(6, 'D') + arrows(6, 'A'), showsMenu},
+    {"ClickOnTheButton", TO_BUTTON, "\r", showsMenuWithThePointerOnTheButton},
+};
+
+void PrintTo(const PausedKeys& keys, std::ostream* out) {
+    *out << keys.name;
+}
+
+class PausedInput : public ::testing::TestWithParam<PausedKeys> {};
+
+TEST_P(PausedInput, MovesNothingAndTheMenuShowsAsBeforeOnceTheWindowGrows) {
+    const PausedKeys& keys = GetParam();
+    SizedGame game(80, 31);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(waitUntil([&] { return showsMenu(game.tmux.screen()); }));
+    ASSERT_TRUE(game.tmux.sendBytes(keys.beforeShrinking));
+    ASSERT_TRUE(waitUntil([&] { return keys.asBefore(game.tmux.screen()); }));
+    pid_t pid = game.tmux.gamePid();
+    ASSERT_GT(pid, 0);
+
+    ASSERT_TRUE(game.tmux.resize(60, 20));
+    ASSERT_TRUE(waitUntil([&] { return showsMessage(game.tmux.wholeScreen(), 60, 20); }));
+    long long read = bytesRead(pid);
+    ASSERT_TRUE(game.tmux.sendBytes(keys.whilePaused));
+    ASSERT_TRUE(waitUntil([&] {
+        return bytesRead(pid) >= read + (long long)keys.whilePaused.size();
+    })) << "the game never read the keys";
+
+    ASSERT_TRUE(game.tmux.resize(80, 31));
+    Screen grown = game.tmux.waitForScreen([&](const Screen& s) { return keys.asBefore(s); });
+    EXPECT_TRUE(keys.asBefore(grown)) << grown.describe();
+    sleepMs(300);
+    Screen later = game.tmux.screen();
+    EXPECT_TRUE(keys.asBefore(later)) << later.describe();
+    ASSERT_TRUE(game.tmux.sendBytes("q"));
+    EXPECT_EQ(game.waitForStatus(), std::optional<int>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PausedInput, ::testing::ValuesIn(PAUSED_KEYS), ByName());
 
 // Ctrl-Z in a small window: the shell writes over the screen while the game
 // is stopped, and after fg the message stands again, the shell's lines gone,
