@@ -6,6 +6,8 @@
 #include "e2e/harness.h"
 #include "e2e/picture.h"
 
+#include "host/main_loop.h"
+
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -81,19 +83,23 @@ Screen lastWholeFrame(const PtyGame& game) {
     return parseCapture(game.framesSeen() >= 2 ? game.frame(game.framesSeen() - 2) : "");
 }
 
-// One arrow to the right, typed in two pieces with a pause between, as a
-// remote link may deliver it; or in one piece, as a terminal in
-// application-cursor mode sends it.
+// Arrows to the right typed in pieces with a pause between, as a remote link
+// may deliver them; or in one piece, as a terminal in application-cursor
+// mode sends one.
 struct SplitArrow {
     const char* name;
-    std::string first, rest;
+    std::vector<std::string> pieces; // typed 60 ms apart
+    int x;                           // where the crosshair ends, from 160
 };
 
 const SplitArrow SPLIT_ARROWS[] = {
-    {"EscThenBracketC", "\x1b", "[C"},
-    {"EscBracketThenC", "\x1b[", "C"},
-    {"EscThenOC", "\x1b", "OC"},
-    {"ApplicationModeAtOnce", "\x1bOC", ""},
+    {"EscThenBracketC", {"\x1b", "[C"}, 168},
+    {"EscBracketThenC", {"\x1b[", "C"}, 168},
+    {"EscThenOC", {"\x1b", "OC"}, 168},
+    {"ApplicationModeAtOnce", {"\x1bOC"}, 168},
+    // The second arrow's ESC comes with the end of the first: it waits from
+    // when it came, not from when the first one's did.
+    {"TwoArrowsCutAlike", {"\x1b", "[C\x1b", "[C"}, 176},
 };
 
 void PrintTo(const SplitArrow& arrow, std::ostream* out) {
@@ -106,19 +112,23 @@ TEST_P(ArrowApart, MovesThePointerAndDoesNotQuit) {
     const SplitArrow& arrow = GetParam();
     PtyGame game;
     ASSERT_TRUE(game.waitForFrames(3));
-    ASSERT_TRUE(game.type(arrow.first));
-    game.pump(50);
-    if (!arrow.rest.empty()) {
-        ASSERT_TRUE(game.type(arrow.rest));
+    // Just before the game reads its keys (a frame's bytes come just after),
+    // so that a wait counted from an earlier piece runs out before the last
+    // piece comes.
+    ASSERT_TRUE(game.waitForFrames(game.framesSeen() + 1));
+    game.pump(int(FRAME_MS) - 8);
+    for (size_t i = 0; i < arrow.pieces.size(); i++) {
+        if (i > 0) game.pump(60);
+        ASSERT_TRUE(game.type(arrow.pieces[i]));
     }
-    const std::vector<CellColours> moved = joined({startButton(), crosshairAt(168, 120)});
+    const std::vector<CellColours> moved = joined({startButton(), crosshairAt(arrow.x, 120)});
     const std::vector<Box> texts{MENU_TITLE, MENU_HINT};
     waitUntil([&] {
         game.pump(10);
         return bool(screenShows(lastWholeFrame(game), moved, texts));
     });
     EXPECT_TRUE(screenShows(lastWholeFrame(game), moved, texts)) << "the pointer did not move";
-    EXPECT_FALSE(game.waitForExit(0)) << "the arrow ended the game";
+    EXPECT_FALSE(game.waitForExit(0)) << "the arrows ended the game";
     ASSERT_TRUE(game.type("q"));
     EXPECT_EQ(game.waitForExit(), std::optional<int>(0));
 }
