@@ -51,15 +51,19 @@ TEST(InputStream, GameRunsOnWithAnEmptyPipeAndQuitsOnQFromIt) {
 // The window closes under the game. Where the terminal is its controlling
 // one, the kernel sends SIGHUP; where it is not (started by setsid -w, say)
 // no signal comes, its reads give the end of the input and its writes fail,
-// and the game ends all the same, as SIGHUP ends it.
+// and the game ends all the same, as SIGHUP ends it. Started with SIGHUP
+// ignored, it ends with status 1.
 struct ClosedWindow {
     const char* name;
     Input terminal;
+    bool sighupIgnored;
+    int exit; // as PtyGame reports it: -SIGHUP for an end by SIGHUP
 };
 
 const ClosedWindow CLOSED_WINDOWS[] = {
-    {"ControllingTerminal", Input::Terminal},
-    {"NotTheControllingTerminal", Input::DetachedTerminal},
+    {"ControllingTerminal", Input::Terminal, false, -SIGHUP},
+    {"NotTheControllingTerminal", Input::DetachedTerminal, false, -SIGHUP},
+    {"SighupIgnored", Input::DetachedTerminal, true, 1},
 };
 
 void PrintTo(const ClosedWindow& window, std::ostream* out) {
@@ -68,11 +72,17 @@ void PrintTo(const ClosedWindow& window, std::ostream* out) {
 
 class ClosedWindowEnd : public ::testing::TestWithParam<ClosedWindow> {};
 
-TEST_P(ClosedWindowEnd, EndsTheGameAsSighupDoesWithinTwoSeconds) {
-    PtyGame game(GetParam().terminal);
+TEST_P(ClosedWindowEnd, EndsTheGameWithinTwoSeconds) {
+    const ClosedWindow& window = GetParam();
+    // An ignored signal stays ignored across fork and exec.
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = window.sighupIgnored ? SIG_IGN : SIG_DFL;
+    ASSERT_EQ(sigaction(SIGHUP, &ignore, &previous), 0);
+    PtyGame game(window.terminal);
+    sigaction(SIGHUP, &previous, nullptr);
     ASSERT_TRUE(game.waitForFrames(3));
     game.closeWindow();
-    EXPECT_EQ(game.waitForExit(2000), std::optional<int>(-SIGHUP))
+    EXPECT_EQ(game.waitForExit(2000), std::optional<int>(window.exit))
         << "the game outlived its window";
 }
 
