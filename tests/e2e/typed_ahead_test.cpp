@@ -40,19 +40,25 @@ bool hasLine(const Screen& screen, const std::string& wanted) {
     return false;
 }
 
+// Starts a shell in the session's folder (its prompt "$ "), the game from it
+// (its path, then `after` on the same command line), and waits for the menu:
+// the game's process, or 0.
+pid_t gameFromShell(TmuxSession& tmux, const std::string& shell, const std::string& after = "") {
+    if (!tmux.start("cd " + shellQuote(tmux.dir()) + " && " + shell)) return 0;
+    if (!tmux.waitForScreen([](const Screen& s) { return s.find("$").has_value(); }).find("$"))
+        return 0;
+    if (!tmux.sendBytes(shellQuote(gamePath()) + after + "\r")) return 0;
+    Screen menu =
+        tmux.waitForScreen([](const Screen& s) { return bool(cellsShow(s, startButton())); });
+    return cellsShow(menu, startButton()) ? tmux.gamePid() : 0;
+}
+
 // A paste ends at once in the terminal, lines ended by CR as a terminal
 // sends Enter: "xq" and two shell commands. The first command is long, so
 // that the paste is more than the game takes in one read of 64 bytes.
 TEST(TypedAhead, APasteThatQuitsLeavesNothingForTheShell) {
     TmuxSession tmux;
-    ASSERT_TRUE(tmux.start("cd " + shellQuote(tmux.dir()) + " && ENV= PS1='$ ' exec dash -i"));
-    ASSERT_TRUE(
-        tmux.waitForScreen([](const Screen& s) { return s.find("$").has_value(); }).find("$"));
-    ASSERT_TRUE(tmux.sendBytes(shellQuote(gamePath()) + "\r"));
-    ASSERT_TRUE(cellsShow(
-        tmux.waitForScreen([](const Screen& s) { return bool(cellsShow(s, startButton())); }),
-        startButton()));
-    pid_t game = tmux.gamePid();
+    pid_t game = gameFromShell(tmux, "ENV= PS1='$ ' exec dash -i");
     ASSERT_GT(game, 0);
 
     const std::string first = "leak-one-whose-long-name-takes-the-paste-past-one-read";
@@ -101,15 +107,8 @@ class PasteThatQuits : public ::testing::TestWithParam<LongPaste> {};
 
 TEST_P(PasteThatQuits, GoesWithTheGameAndTheNextCommandRuns) {
     TmuxSession tmux;
-    const std::string d = shellQuote(tmux.dir());
-    ASSERT_TRUE(tmux.start("cd " + d + " && HISTFILE= PS1='$ ' exec bash --norc --noprofile -i"));
-    ASSERT_TRUE(
-        tmux.waitForScreen([](const Screen& s) { return s.find("$").has_value(); }).find("$"));
-    ASSERT_TRUE(tmux.sendBytes(shellQuote(gamePath()) + "; echo $? > status\r"));
-    ASSERT_TRUE(cellsShow(
-        tmux.waitForScreen([](const Screen& s) { return bool(cellsShow(s, startButton())); }),
-        startButton()));
-    pid_t game = tmux.gamePid();
+    pid_t game = gameFromShell(tmux, "HISTFILE= PS1='$ ' exec bash --norc --noprofile -i",
+                               "; echo $? > status");
     ASSERT_GT(game, 0);
 
     const std::string leak = "leaked-from-the-paste";
