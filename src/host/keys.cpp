@@ -4,8 +4,10 @@
 #include "world/state.h"
 
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -21,6 +23,8 @@ constexpr int32_t HELD_MAX = 2;
 uint8_t g_held[HELD_MAX];
 int32_t g_heldCount = 0;
 int64_t g_heldSinceMs = 0;
+// The last poll found the keyboard's terminal gone.
+bool g_gone = false;
 
 struct Arrow {
     uint8_t final;
@@ -113,6 +117,14 @@ bool byteWaiting() {
     return poll(&in, 1, 0) == 1 && (in.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
+// A read that gave n found a terminal that has hung up: reading it gives the
+// end of the input (or EIO), and asking for its attributes fails with EIO.
+bool hungUp(ssize_t n) {
+    if (n > 0 || (n < 0 && errno != EIO)) return false;
+    termios modes;
+    return tcgetattr(STDIN_FILENO, &modes) != 0 && errno == EIO;
+}
+
 // The cut-off start of a sequence waits for its rest until ESCAPE_WAIT_MS
 // after it came, or until the input ends; then it counts as it stands.
 void holdOrFeed(const uint8_t* bytes, int32_t n, bool fresh, bool ended) {
@@ -135,10 +147,14 @@ void pollInput() {
     int32_t kept = g_heldCount;
     std::memcpy(buffer, g_held, size_t(kept));
     bool fresh = kept == 0, ended = false;
+    g_gone = false;
     while (byteWaiting()) {
         ssize_t n = read(STDIN_FILENO, buffer + kept, READ_SIZE);
         ended = n == 0;
-        if (n <= 0) break;
+        if (n <= 0) {
+            g_gone = hungUp(n);
+            break;
+        }
         int32_t total = kept + int32_t(n);
         int32_t used = walkInput(buffer, total, true);
         if (used == QUIT) return dropHeldInput();
@@ -155,4 +171,8 @@ bool feedInput(const uint8_t* bytes, int32_t n) {
 
 void dropHeldInput() {
     g_heldCount = 0;
+}
+
+bool keyboardGone() {
+    return g_gone;
 }

@@ -22,3 +22,8 @@ void pollInput();
 bool feedInput(const uint8_t* bytes, int32_t n);
 // Forgets an escape sequence kept from an earlier poll.
 void dropHeldInput();
+// Whether the last poll found standard input a terminal that has gone (its window
+// closed, its connection dropped): a read came to the end of the input, or
+// failed with EIO, and the terminal no longer answers as one. The end of a
+// pipe, a file or /dev/null is not that.
+bool keyboardGone();

@@ -8,10 +8,12 @@
 #include "host/signals.h"
 #include "host/terminal.h"
 #include "host/window.h"
+#include "host/writer.h"
 #include "render/picture_record.h"
 #include "rules/update.h"
 #include "world/scenes.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -29,20 +31,28 @@ static void showPicture() {
     queueFrame(pictureFrame());
 }
 
+// Paused, the keys move nothing: the pointer stays where it was, and a
+// click the player could not aim is dropped.
+static void holdStill(int32_t pointerX, int32_t pointerY) {
+    STATE.pointerX = pointerX;
+    STATE.pointerY = pointerY;
+    STATE.clicked = 0;
+}
+
 // One frame: input, update, picture, sending it for what is left of the
 // budget, then asleep until the budget's end, whatever signals come. While
 // the window is too small for the picture the game is paused: the keyboard is
-// read (q still quits), but nothing moves and nothing is drawn, and a click
-// the player could not aim is dropped. Returns the frame's start, the next
-// frame's previous start.
+// read (q still quits), but nothing moves and nothing is drawn. Returns the
+// frame's start, the next frame's previous start.
 static int64_t runFrame(int64_t previousStart) {
     int64_t start = now_ms();
     float dt = frameDt(previousStart, start);
     std::memset(STATE.keys, 0, sizeof STATE.keys);
+    const int32_t pointerX = STATE.pointerX, pointerY = STATE.pointerY;
     pollInput();
     followWindow();
     if (windowTooSmall()) {
-        STATE.clicked = 0;
+        holdStill(pointerX, pointerY);
     } else {
         update(dt);
         showPicture();
@@ -50,6 +60,19 @@ static int64_t runFrame(int64_t previousStart) {
     sendOutput(sendDeadlineMs(start, now_ms()));
     sleepUntilMs(start + FRAME_MS);
     return start;
+}
+
+// The terminal has gone: its window closed, or its connection dropped.
+static bool terminalGone() {
+    return keyboardGone() || outputHungUp();
+}
+
+// A terminal that has gone ends the game as SIGHUP does; where SIGHUP is
+// ignored, the frame loop ends instead.
+static void endIfTerminalGone() {
+    if (!terminalGone()) return;
+    std::raise(SIGHUP);
+    STATE.running = 0;
 }
 
 int main() {
@@ -60,8 +83,11 @@ int main() {
     watchWindow();
     int64_t previousStart = now_ms();
     STATE.running = 1;
-    while (STATE.running) previousStart = runFrame(previousStart);
+    while (STATE.running) {
+        previousStart = runFrame(previousStart);
+        endIfTerminalGone();
+    }
     finishOutput(FINISH_MS);
     tui_restore();
-    return 0;
+    return terminalGone() ? EXIT_FAILURE : 0;
 }

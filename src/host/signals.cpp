@@ -93,7 +93,7 @@ void resume() {
 
 // Gives the terminal back, then ends the game the way the signal would have.
 void onEndingSignal(int sig) {
-    giveTerminalBack();
+    giveTerminalBackAtEnd();
     raiseByDefault(sig);
 }
 

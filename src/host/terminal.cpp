@@ -5,10 +5,13 @@
 #include "host/terminal_codes.h"
 #include "host/writer.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <string_view>
 
@@ -30,11 +33,14 @@ std::atomic<bool> g_saved = false;
 std::atomic<bool> g_inGame = false;
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handlers read these flags");
 
-// Echo and line editing off, reads that wait at most 0.1 s; the rest, the
-// interrupt and suspend keys included, as the player had it.
+// Echo and line editing off, reads that wait at most 0.1 s, and each newline
+// sent as CR LF whatever another program left (stty -opost or -onlcr): the
+// picture's rows each start at the left. The rest, the interrupt and suspend
+// keys included, as the player had it.
 termios gameMode(const termios& old) {
     termios raw = old;
     raw.c_lflag &= tcflag_t(~(ECHO | ICANON));
+    raw.c_oflag |= OPOST | ONLCR;
     raw.c_cc[VTIME] = 1;
     raw.c_cc[VMIN] = 0;
     return raw;
@@ -65,6 +71,50 @@ void discardInput() {
     tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
+// When the swallowing at the end stops at the latest, set when it first
+// begins: an ending signal that comes while the game's end swallows goes on
+// to the same moment. 0 until then.
+std::atomic<int64_t> g_swallowEndMs = 0;
+static_assert(std::atomic<int64_t>::is_always_lock_free, "the signal handlers share it");
+
+int64_t swallowEndMs() {
+    int64_t unset = 0;
+    g_swallowEndMs.compare_exchange_strong(unset, now_ms() + SWALLOW_MS);
+    return g_swallowEndMs;
+}
+
+// What one look at the input found while swallowing.
+enum class Look { Dropped, Interrupted, Quiet };
+
+// Waits for input for at most waitMs and drops what came.
+Look dropWhatComes(int64_t waitMs) {
+    pollfd in = {STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&in, 1, int(waitMs));
+    if (ready < 0 && errno == EINTR) return Look::Interrupted;
+    if (ready != 1) return Look::Quiet;
+    char dropped[4096];
+    ssize_t n = read(STDIN_FILENO, dropped, sizeof dropped);
+    if (n < 0 && errno == EINTR) return Look::Interrupted;
+    return n > 0 ? Look::Dropped : Look::Quiet; // the end of the input, or an error
+}
+
+// Reads and drops what is still being typed or pasted, in the game's mode
+// (nothing is echoed), until the input has been quiet for INPUT_QUIET_MS or has
+// come to its end, for SWALLOW_MS at most. Only a terminal: a pipe's writer
+// is not the player.
+void swallowInput() {
+    if (!g_saved) return;
+    const int64_t end = swallowEndMs();
+    int64_t quietEnd = now_ms() + INPUT_QUIET_MS;
+    for (;;) {
+        int64_t waitMs = std::min(end, quietEnd) - now_ms();
+        if (waitMs <= 0) return;
+        Look look = dropWhatComes(waitMs);
+        if (look == Look::Quiet) return;
+        if (look == Look::Dropped) quietEnd = now_ms() + INPUT_QUIET_MS;
+    }
+}
+
 bool writeWithinBound(std::string_view bytes) {
     return writeWithin(bytes, now_ms() + HAND_BACK_MS).bytes == bytes.size();
 }
@@ -78,9 +128,15 @@ void writeRestoreBytes() {
     writeWithinBound(RESET_AND_SHOW);
 }
 
+// What becomes of the input when the terminal is handed back: at the game's
+// end what is still coming is swallowed first; at a stop, or when it was
+// handed back already, only what waits is dropped.
+enum class Coming { Swallowed, Left };
+
 // The attributes as before the game, the input dropped and the restore bytes
 // sent with the output running, whatever Ctrl-S did to it.
-void handBack() {
+void handBack(Coming coming) {
+    if (coming == Coming::Swallowed) swallowInput();
     setModes(g_flowing);
     discardInput();
     writeRestoreBytes();
@@ -97,13 +153,21 @@ sigset_t holdStopAndContinue() {
     return previous;
 }
 
-} // namespace
-
-void giveTerminalBack() {
+void giveBack(Coming coming) {
     if (!g_inGame || inBackground()) return;
     cutOutput(); // the rest of a frame is worthless now
     tcflush(STDOUT_FILENO, TCOFLUSH);
-    handBack();
+    handBack(coming);
+}
+
+} // namespace
+
+void giveTerminalBack() {
+    giveBack(Coming::Left);
+}
+
+void giveTerminalBackAtEnd() {
+    giveBack(Coming::Swallowed);
 }
 
 // Resumed as a background job, the kernel stops the game in tcsetattr until
@@ -121,6 +185,7 @@ void tui_init() {
     g_saved = tcgetattr(STDIN_FILENO, &g_old) == 0;
     g_raw = gameMode(g_old);
     g_flowing = flowing(g_old);
+    g_swallowEndMs = 0;
     g_inGame = true; // from here a signal gives the terminal back
     setModes(g_raw);
     // What a stalled terminal does not take in time goes out before the first frame.
@@ -133,7 +198,7 @@ void tui_init() {
 // their handler gives the terminal back anyway.
 void tui_restore() {
     sigset_t previous = holdStopAndContinue();
-    handBack();
+    handBack(g_inGame ? Coming::Swallowed : Coming::Left);
     g_inGame = false;
     sigprocmask(SIG_SETMASK, &previous, nullptr);
 }

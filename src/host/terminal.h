@@ -5,26 +5,41 @@
 
 #include "host/keys.h"
 
+#include <cstdint>
+
+// At the game's end it reads and drops input until none has come for
+// INPUT_QUIET_MS, for SWALLOW_MS at most: the rest of a paste, however long,
+// goes with the game, and a key held down cannot keep it from ending.
+constexpr int64_t INPUT_QUIET_MS = 50;
+constexpr int64_t SWALLOW_MS = 2000;
+
 // Saves the terminal's attributes, turns echo and line editing off (reads
-// wait at most 0.1 s, Ctrl-C and Ctrl-Z keep working), hides the cursor and
-// clears the screen. From here on, with the handlers of signals.h caught,
-// Ctrl-C, SIGTERM, SIGHUP and SIGQUIT give the terminal back before they end
-// the game, Ctrl-Z gives it back while the game is stopped, and resuming takes
-// it again. Giving the terminal back drops the input still waiting, so that no
-// key meant for the game reaches the shell, and never waits long for a
-// terminal that takes no output.
+// wait at most 0.1 s, Ctrl-C and Ctrl-Z keep working) and output processing
+// with newline to CR LF on, hides the cursor and clears the screen. From here
+// on, with the handlers of signals.h caught, Ctrl-C, SIGTERM, SIGHUP and
+// SIGQUIT give the terminal back before they end the game, Ctrl-Z gives it
+// back while the game is stopped, and resuming takes it again. Giving the
+// terminal back drops the input still waiting, so that no key meant for the
+// game reaches the shell, and never waits long for a terminal that takes no
+// output.
 void tui_init();
-// Gives the saved attributes back (only if there were any to save), drops the
-// input still waiting, then resets colours and shows the cursor, as far as the
+// Gives the saved attributes back exactly (only if there were any to save),
+// drops the input, then resets colours and shows the cursor, as far as the
 // terminal takes those bytes within a short while, even while the player has
-// stopped its output with Ctrl-S. Safe to run any number of times.
+// stopped its output with Ctrl-S. The first time, at the game's end, it goes
+// on reading and dropping what is still being typed or pasted (see
+// INPUT_QUIET_MS) before it gives anything back: the rest of a paste that
+// quit the game never reaches the shell. Safe to run any number of times.
 void tui_restore();
 
-// For the signal handlers; both are safe in one, and do nothing unless the
+// For the signal handlers; all three are safe in one, and do nothing unless the
 // game has the terminal.
 // The terminal as it was before the game, cursor shown, nothing left of a
 // frame on its way; a background job leaves it to whoever is in front.
 void giveTerminalBack();
+// The same at the end of the game: first what is still coming is swallowed,
+// as tui_restore does.
+void giveTerminalBackAtEnd();
 // The game's mode again, cursor hidden, the keys typed meanwhile (the
 // shell's) dropped.
 void takeTerminalAgain();

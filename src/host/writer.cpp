@@ -18,7 +18,9 @@ std::atomic<int> g_fd = STDOUT_FILENO;
 // g_fd is a description of our own, which openWriter may close again.
 bool g_own = false;
 std::atomic<uint32_t> g_cuts = 0;
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<uint32_t>::is_always_lock_free,
+std::atomic<bool> g_hungUp = false;
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<uint32_t>::is_always_lock_free &&
+                  std::atomic<bool>::is_always_lock_free,
               "signal handlers write through these");
 
 // A new description of what fd is open on, non-blocking, or -1. A regular
@@ -43,6 +45,7 @@ bool waitForRoom(int fd, int64_t deadlineMs) {
 } // namespace
 
 void openWriter() {
+    g_hungUp = false;
     int own = reopenNonBlocking(STDOUT_FILENO);
     int previous = g_fd.exchange(own >= 0 ? own : STDOUT_FILENO);
     if (g_own) close(previous);
@@ -61,7 +64,10 @@ Written writeWithin(std::string_view bytes, int64_t deadlineMs) {
         }
         if (n < 0 && errno == EINTR) continue;
         bool full = n == 0 || errno == EAGAIN || errno == EWOULDBLOCK;
-        if (!full) return {sent, true};
+        if (!full) {
+            if (errno == EIO) g_hungUp = true;
+            return {sent, true};
+        }
         if (!waitForRoom(fd, deadlineMs)) break;
     }
     return {sent, false};
@@ -73,4 +79,8 @@ void cutOutput() {
 
 uint32_t outputCuts() {
     return g_cuts;
+}
+
+bool outputHungUp() {
+    return g_hungUp;
 }

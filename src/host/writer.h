@@ -29,3 +29,6 @@ Written writeWithin(std::string_view bytes, int64_t deadlineMs);
 void cutOutput();
 // Counts the cuts so far: a sender that saw it change drops what it was sending.
 uint32_t outputCuts();
+// Whether a write failed with EIO: the terminal has hung up (its window
+// closed) and will never take a byte again. Safe in a signal handler.
+bool outputHungUp();

@@ -6,6 +6,10 @@
 #include "e2e/harness.h"
 #include "e2e/picture.h"
 
+#include "host/main_loop.h"
+
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -44,24 +48,68 @@ TEST(InputStream, GameRunsOnWithAnEmptyPipeAndQuitsOnQFromIt) {
     EXPECT_EQ(game.waitForExit(), std::optional<int>(0));
 }
 
+// The window closes under the game. Where the terminal is its controlling
+// one, the kernel sends SIGHUP; where it is not (started by setsid -w, say)
+// no signal comes, its reads give the end of the input and its writes fail,
+// and the game ends all the same, as SIGHUP ends it. Started with SIGHUP
+// ignored, it ends with status 1.
+struct ClosedWindow {
+    const char* name;
+    Input terminal;
+    bool sighupIgnored;
+    int exit; // as PtyGame reports it: -SIGHUP for an end by SIGHUP
+};
+
+const ClosedWindow CLOSED_WINDOWS[] = {
+    {"ControllingTerminal", Input::Terminal, false, -SIGHUP},
+    {"NotTheControllingTerminal", Input::DetachedTerminal, false, -SIGHUP},
+    {"SighupIgnored", Input::DetachedTerminal, true, 1},
+};
+
+void PrintTo(const ClosedWindow& window, std::ostream* out) {
+    *out << window.name;
+}
+
+class ClosedWindowEnd : public ::testing::TestWithParam<ClosedWindow> {};
+
+TEST_P(ClosedWindowEnd, EndsTheGameWithinTwoSeconds) {
+    const ClosedWindow& window = GetParam();
+    // An ignored signal stays ignored across fork and exec.
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = window.sighupIgnored ? SIG_IGN : SIG_DFL;
+    ASSERT_EQ(sigaction(SIGHUP, &ignore, &previous), 0);
+    PtyGame game(window.terminal);
+    sigaction(SIGHUP, &previous, nullptr);
+    ASSERT_TRUE(game.waitForFrames(3));
+    game.closeWindow();
+    EXPECT_EQ(game.waitForExit(2000), std::optional<int>(window.exit))
+        << "the game outlived its window";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, ClosedWindowEnd, ::testing::ValuesIn(CLOSED_WINDOWS), ByName());
+
 // The last frame that has arrived whole, as cells.
 Screen lastWholeFrame(const PtyGame& game) {
     return parseCapture(game.framesSeen() >= 2 ? game.frame(game.framesSeen() - 2) : "");
 }
 
-// One arrow to the right, typed in two pieces with a pause between, as a
-// remote link may deliver it; or in one piece, as a terminal in
-// application-cursor mode sends it.
+// Arrows to the right typed in pieces with a pause between, as a remote link
+// may deliver them; or in one piece, as a terminal in application-cursor
+// mode sends one.
 struct SplitArrow {
     const char* name;
-    std::string first, rest;
+    std::vector<std::string> pieces; // typed 60 ms apart
+    int x;                           // where the crosshair ends, from 160
 };
 
 const SplitArrow SPLIT_ARROWS[] = {
-    {"EscThenBracketC", "\x1b", "[C"},
-    {"EscBracketThenC", "\x1b[", "C"},
-    {"EscThenOC", "\x1b", "OC"},
-    {"ApplicationModeAtOnce", "\x1bOC", ""},
+    {"EscThenBracketC", {"\x1b", "[C"}, 168},
+    {"EscBracketThenC", {"\x1b[", "C"}, 168},
+    {"EscThenOC", {"\x1b", "OC"}, 168},
+    {"ApplicationModeAtOnce", {"\x1bOC"}, 168},
+    // The second arrow's ESC comes with the end of the first: it waits from
+    // when it came, not from when the first one's did.
+    {"TwoArrowsCutAlike", {"\x1b", "[C\x1b", "[C"}, 176},
 };
 
 void PrintTo(const SplitArrow& arrow, std::ostream* out) {
@@ -74,36 +122,62 @@ TEST_P(ArrowApart, MovesThePointerAndDoesNotQuit) {
     const SplitArrow& arrow = GetParam();
     PtyGame game;
     ASSERT_TRUE(game.waitForFrames(3));
-    ASSERT_TRUE(game.type(arrow.first));
-    game.pump(50);
-    if (!arrow.rest.empty()) {
-        ASSERT_TRUE(game.type(arrow.rest));
+    // Just before the game reads its keys (a frame's bytes come just after),
+    // so that a wait counted from an earlier piece runs out before the last
+    // piece comes.
+    ASSERT_TRUE(game.waitForFrames(game.framesSeen() + 1));
+    game.pump(int(FRAME_MS) - 8);
+    for (size_t i = 0; i < arrow.pieces.size(); i++) {
+        if (i > 0) game.pump(60);
+        ASSERT_TRUE(game.type(arrow.pieces[i]));
     }
-    const std::vector<CellColours> moved = joined({startButton(), crosshairAt(168, 120)});
+    const std::vector<CellColours> moved = joined({startButton(), crosshairAt(arrow.x, 120)});
     const std::vector<Box> texts{MENU_TITLE, MENU_HINT};
     waitUntil([&] {
         game.pump(10);
         return bool(screenShows(lastWholeFrame(game), moved, texts));
     });
     EXPECT_TRUE(screenShows(lastWholeFrame(game), moved, texts)) << "the pointer did not move";
-    EXPECT_FALSE(game.waitForExit(0)) << "the arrow ended the game";
+    EXPECT_FALSE(game.waitForExit(0)) << "the arrows ended the game";
     ASSERT_TRUE(game.type("q"));
     EXPECT_EQ(game.waitForExit(), std::optional<int>(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, ArrowApart, ::testing::ValuesIn(SPLIT_ARROWS), ByName());
 
-// Waiting for the rest of a sequence makes a lone Escape a little later, no
-// more: a player still sees the game end at once.
-TEST(InputStream, ALoneEscapeQuitsWithin200Ms) {
+// The game ends soon after the key that quits, for a player at once: after
+// q, the rest of its frame and a moment of quiet on the input that makes sure
+// no paste is still arriving; after a lone Escape, the wait for the rest of a
+// key a slow link may have cut apart, besides.
+struct QuitKey {
+    const char* name;
+    std::string key;
+    int withinMs;
+};
+
+const QuitKey QUIT_KEYS[] = {
+    {"Q", "q", 200},
+    {"LoneEscape", "\x1b", 300},
+};
+
+void PrintTo(const QuitKey& quit, std::ostream* out) {
+    *out << quit.name;
+}
+
+class QuitAtOnce : public ::testing::TestWithParam<QuitKey> {};
+
+TEST_P(QuitAtOnce, EndsTheGameSoonAfterTheKey) {
+    const QuitKey& quit = GetParam();
     PtyGame game;
     ASSERT_TRUE(game.waitForFrames(3));
     auto typed = std::chrono::steady_clock::now();
-    ASSERT_TRUE(game.type("\x1b"));
+    ASSERT_TRUE(game.type(quit.key));
     EXPECT_EQ(game.waitForExit(), std::optional<int>(0));
     auto took = std::chrono::steady_clock::now() - typed;
-    EXPECT_LT(took, std::chrono::milliseconds(200))
+    EXPECT_LT(took, std::chrono::milliseconds(quit.withinMs))
         << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, QuitAtOnce, ::testing::ValuesIn(QUIT_KEYS), ByName());
 
 } // namespace

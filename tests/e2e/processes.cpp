@@ -181,12 +181,25 @@ pid_t findDescendant(pid_t ancestor, const std::string& name) {
     return 0;
 }
 
-// ---- A terminal that takes no output --------------------------------------
+// ---- What a process reads and writes, and a terminal that takes no output ---
+
+namespace {
+
+// A count from the process's /proc/PID/io, or -1 once it is gone.
+long long ioCount(pid_t pid, const std::string& field) {
+    std::string io = readFile("/proc/" + std::to_string(pid) + "/io");
+    size_t at = io.find(field + ": ");
+    return at == std::string::npos ? -1 : std::atoll(io.c_str() + at + field.size() + 2);
+}
+
+} // namespace
 
 long long bytesWritten(pid_t pid) {
-    std::string io = readFile("/proc/" + std::to_string(pid) + "/io");
-    size_t at = io.find("wchar: ");
-    return at == std::string::npos ? -1 : std::atoll(io.c_str() + at + 7);
+    return ioCount(pid, "wchar");
+}
+
+long long bytesRead(pid_t pid) {
+    return ioCount(pid, "rchar");
 }
 
 bool waitForStalledOutput(pid_t pid, int stillMs, int timeoutMs) {

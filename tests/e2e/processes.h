@@ -54,11 +54,14 @@ bool gone(pid_t pid);
 pid_t findDescendant(pid_t ancestor, const std::string& name);
 std::vector<pid_t> descendants(pid_t ancestor);
 
-// ---- A terminal that takes no output --------------------------------------
+// ---- What a process reads and writes, and a terminal that takes no output ---
 
 // The bytes the process has written so far (all its files), or -1 once it
 // is gone.
 long long bytesWritten(pid_t pid);
+// The bytes the process has read so far (all its files), or -1 once it is
+// gone: the game reads nothing but its keyboard.
+long long bytesRead(pid_t pid);
 // Waits until the process has written nothing for stillMs, as a game does
 // once its terminal, whose output nobody reads, has taken all it can.
 bool waitForStalledOutput(pid_t pid, int stillMs = 500, int timeoutMs = 5000);

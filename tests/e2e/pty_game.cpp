@@ -53,9 +53,9 @@ bool openGameTerminal(int& master, int& slave) {
     return openpty(&master, &slave, nullptr, nullptr, &size) == 0;
 }
 
-void runGameOn(int slave, int input, bool underJobControl) {
+void runGameOn(int slave, int input, bool underJobControl, bool controlling) {
     setsid();
-    ioctl(slave, TIOCSCTTY, 0);
+    if (controlling) ioctl(slave, TIOCSCTTY, 0);
     dup2(input, 0);
     dup2(slave, 1);
     dup2(slave, 2);
@@ -80,7 +80,7 @@ PtyGame::PtyGame(Input input, bool underJobControl) {
         int in = slave;
         if (input == Input::DevNull) in = open("/dev/null", O_RDONLY);
         if (input == Input::Pipe) in = pipeRead;
-        runGameOn(slave, in, underJobControl);
+        runGameOn(slave, in, underJobControl, input != Input::DetachedTerminal);
     }
     close(slave);
     if (pipeRead >= 0) close(pipeRead);
@@ -116,6 +116,12 @@ std::optional<termios> PtyGame::modes() const {
 bool PtyGame::type(const std::string& bytes) {
     int fd = pipeWrite_ >= 0 ? pipeWrite_ : master_;
     return write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+}
+
+void PtyGame::closeWindow() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+    hungUp_ = true;
 }
 
 void PtyGame::drain(int waitMs) {

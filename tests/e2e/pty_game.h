@@ -15,16 +15,20 @@ namespace e2e {
 // The game's window: a pseudo-terminal of 80 x 31. False when none can be had.
 bool openGameTerminal(int& master, int& slave);
 // In a child just forked: a session of its own whose controlling terminal
-// is `slave`, standard input from `input`, standard output and error to the
-// terminal, and the game run there (under job control below a parent that
-// waits for it as a shell does). Never returns.
-[[noreturn]] void runGameOn(int slave, int input, bool underJobControl);
+// is `slave` (or that has none, when not `controlling`), standard input from
+// `input`, standard output and error to the terminal, and the game run there
+// (under job control below a parent that waits for it as a shell does).
+// Never returns.
+[[noreturn]] void runGameOn(int slave, int input, bool underJobControl, bool controlling = true);
 
 // Where the game's standard input comes from.
 enum class Input {
     Terminal, // the pseudo-terminal itself, as for a player
-    DevNull,  // an input that is at its end from the start
-    Pipe,     // a pipe that the test writes to, and may leave empty
+    // The pseudo-terminal, but not as the game's controlling terminal (as
+    // `setsid -w` starts it): its closing sends the game no SIGHUP.
+    DetachedTerminal,
+    DevNull, // an input that is at its end from the start
+    Pipe,    // a pipe that the test writes to, and may leave empty
 };
 
 // The game under an 80 x 31 pseudo-terminal, its output counted frame by frame
@@ -49,6 +53,8 @@ class PtyGame {
 
     // Writes bytes to the game's input: the terminal or the pipe.
     bool type(const std::string& bytes);
+    // Closes the terminal's other end, as a window that is closed does.
+    void closeWindow();
     // Reads the game's output for windowMs and returns the frames begun in
     // that time; with keyEveryMs > 0 it types key at that interval meanwhile.
     int pump(int windowMs, int keyEveryMs = 0, const std::string& key = "");

@@ -1,8 +1,13 @@
 // Every way the game ends gives the terminal back as it was: echo and line
-// editing on, the cursor shown, colours reset.
+// editing on, the cursor shown, colours reset, and whatever output settings
+// another program had left.
 #include "case_name.h"
+#include "e2e/frame_bytes.h"
+#include "e2e/game_facts.h"
 #include "e2e/harness.h"
 #include "e2e/picture.h"
+
+#include "host/terminal_codes.h"
 
 #include <signal.h>
 
@@ -98,6 +103,75 @@ TEST(GameEndWithClosedOutput, GivesTheTerminalBackAsItWas) {
         << "the game did not end";
     expectModesAsBefore(tmux);
 }
+
+// A terminal that another program left without newline to CR LF, or without
+// output processing at all (as a crashed full-screen program can): the game
+// still gets every row of its picture to the left edge, each row end arriving
+// as CR LF, and q gives those settings back exactly.
+struct FoundModes {
+    const char* name;
+    const char* stty;
+    tcflag_t cleared;
+};
+
+const FoundModes FOUND_MODES[] = {
+    {"NoOnlcr", "stty -onlcr", ONLCR},
+    {"NoOpost", "stty -opost", OPOST},
+};
+
+void PrintTo(const FoundModes& modes, std::ostream* out) {
+    *out << modes.name;
+}
+
+// From the first frame recorded on: whole frames, their rows ended by CR LF,
+// then only the restore bytes; how many frames.
+::testing::AssertionResult wholeFramesThenRestore(const std::string& out, int& frames) {
+    size_t at = out.find(FRAME_START);
+    frames = 0;
+    for (size_t length; at != std::string::npos && (length = frameLength(out.substr(at))) > 0;)
+        at += length, frames++;
+    if (at == std::string::npos) return ::testing::AssertionFailure() << "no frame recorded";
+    std::string restore(RESET_AND_SHOW);
+    if (out.compare(at, restore.size(), restore) != 0)
+        return ::testing::AssertionFailure()
+               << "after " << frames
+               << " whole frames: " << ::testing::PrintToString(out.substr(at, 120));
+    return ::testing::AssertionSuccess();
+}
+
+class FoundOutputModes : public ::testing::TestWithParam<FoundModes> {};
+
+TEST_P(FoundOutputModes, RowsEndInCrLfAndQGivesTheModesBack) {
+    const FoundModes& found = GetParam();
+    TmuxSession tmux;
+    const std::string recording = tmux.dir() + "/output";
+    ASSERT_TRUE(tmux.startWrappedGame("", found.stty));
+    ASSERT_TRUE(tmux.record(recording));
+    auto showsMenu = [](const Screen& s) {
+        return screenShows(s,
+                           joined({startButton(), crosshairAt(START_POINTER_X, START_POINTER_Y)}),
+                           {MENU_TITLE, MENU_HINT});
+    };
+    Screen menu = tmux.waitForScreen([&](const Screen& s) { return bool(showsMenu(s)); });
+    EXPECT_TRUE(showsMenu(menu));
+    ASSERT_TRUE(
+        waitUntil([&] { return readFile(recording).find(FRAME_START) != std::string::npos; }));
+    ASSERT_TRUE(tmux.sendBytes("q"));
+    ASSERT_TRUE(waitUntil([&] { return tmux.wrappedStatus().has_value(); }))
+        << "the game did not end";
+    EXPECT_EQ(*tmux.wrappedStatus(), 0);
+
+    auto before = parseSttyG(tmux.wrappedModesBefore());
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->c_oflag & found.cleared, 0u) << "the set-up left the terminal as it was";
+    expectModesAsBefore(tmux);
+    int frames = 0;
+    ASSERT_TRUE(waitUntil([&] { return readFile(recording).find("AFTER") != std::string::npos; }));
+    EXPECT_TRUE(wholeFramesThenRestore(readFile(recording), frames));
+    EXPECT_GE(frames, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Left, FoundOutputModes, ::testing::ValuesIn(FOUND_MODES), ByName());
 
 INSTANTIATE_TEST_SUITE_P(Ways, GameEnd, ::testing::ValuesIn(ENDINGS), ByName());
 

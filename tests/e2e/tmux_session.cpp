@@ -80,12 +80,13 @@ bool TmuxSession::startGame() {
     return start("exec " + shellQuote(gamePath()));
 }
 
-bool TmuxSession::startWrappedGame(const std::string& outputFilter) {
+bool TmuxSession::startWrappedGame(const std::string& outputFilter, const std::string& setUp) {
     const std::string d = shellQuote(dir_);
     const std::string game =
         shellQuote(gamePath()) + (outputFilter.empty() ? "" : " | " + outputFilter);
-    writeFile(dir_ + "/wrapper.sh", "trap : INT QUIT TERM HUP\n"
-                                    "stty -g > " +
+    writeFile(dir_ + "/wrapper.sh", "trap : INT QUIT TERM HUP\n" + setUp +
+                                        "\n"
+                                        "stty -g > " +
                                         d + "/before\n" + game +
                                         "\n"
                                         "status=$?\n"
@@ -126,6 +127,11 @@ bool TmuxSession::sendBytes(const std::string& bytes) {
         args.push_back(hex);
     }
     return run(tmux(args), 3000).status == 0;
+}
+
+bool TmuxSession::paste(const std::string& path) {
+    return run(tmux({"load-buffer", "-b", "paste", path}), 3000).status == 0 &&
+           run(tmux({"paste-buffer", "-d", "-b", "paste", "-t", "game"}), 3000).status == 0;
 }
 
 Screen TmuxSession::screen() {

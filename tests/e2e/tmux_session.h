@@ -33,8 +33,9 @@ class TmuxSession {
     // "stty -g" from before and after, and the exit status, in dir(), prints
     // AFTER and then idles so that the pane stays for inspection. With an
     // output filter the game's output goes through that shell command instead
-    // of to the pane (the status is then the filter's).
-    bool startWrappedGame(const std::string& outputFilter = "");
+    // of to the pane (the status is then the filter's). A set-up command runs
+    // in the pane first, before the modes are noted (stty -onlcr, say).
+    bool startWrappedGame(const std::string& outputFilter = "", const std::string& setUp = ":");
     // The wrapper's results, once the game has ended.
     std::optional<int> wrappedStatus() const;
     std::string wrappedModesBefore() const;
@@ -45,6 +46,9 @@ class TmuxSession {
 
     // Types raw bytes into the pane.
     bool sendBytes(const std::string& bytes);
+    // Pastes a file's text into the pane, as a terminal pastes a selection:
+    // all at once, each line feed sent as CR.
+    bool paste(const std::string& path);
     bool sendArrow(char final) { return sendBytes(std::string("\x1b[") + final); }
 
     Screen screen();

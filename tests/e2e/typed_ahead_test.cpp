@@ -40,19 +40,25 @@ bool hasLine(const Screen& screen, const std::string& wanted) {
     return false;
 }
 
+// Starts a shell in the session's folder (its prompt "$ "), the game from it
+// (its path, then `after` on the same command line), and waits for the menu:
+// the game's process, or 0.
+pid_t gameFromShell(TmuxSession& tmux, const std::string& shell, const std::string& after = "") {
+    if (!tmux.start("cd " + shellQuote(tmux.dir()) + " && " + shell)) return 0;
+    if (!tmux.waitForScreen([](const Screen& s) { return s.find("$").has_value(); }).find("$"))
+        return 0;
+    if (!tmux.sendBytes(shellQuote(gamePath()) + after + "\r")) return 0;
+    Screen menu =
+        tmux.waitForScreen([](const Screen& s) { return bool(cellsShow(s, startButton())); });
+    return cellsShow(menu, startButton()) ? tmux.gamePid() : 0;
+}
+
 // A paste ends at once in the terminal, lines ended by CR as a terminal
 // sends Enter: "xq" and two shell commands. The first command is long, so
 // that the paste is more than the game takes in one read of 64 bytes.
 TEST(TypedAhead, APasteThatQuitsLeavesNothingForTheShell) {
     TmuxSession tmux;
-    ASSERT_TRUE(tmux.start("cd " + shellQuote(tmux.dir()) + " && ENV= PS1='$ ' exec dash -i"));
-    ASSERT_TRUE(
-        tmux.waitForScreen([](const Screen& s) { return s.find("$").has_value(); }).find("$"));
-    ASSERT_TRUE(tmux.sendBytes(shellQuote(gamePath()) + "\r"));
-    ASSERT_TRUE(cellsShow(
-        tmux.waitForScreen([](const Screen& s) { return bool(cellsShow(s, startButton())); }),
-        startButton()));
-    pid_t game = tmux.gamePid();
+    pid_t game = gameFromShell(tmux, "ENV= PS1='$ ' exec dash -i");
     ASSERT_GT(game, 0);
 
     const std::string first = "leak-one-whose-long-name-takes-the-paste-past-one-read";
@@ -70,6 +76,58 @@ TEST(TypedAhead, APasteThatQuitsLeavesNothingForTheShell) {
     EXPECT_FALSE(exists(tmux.dir() + "/" + first));
     EXPECT_FALSE(exists(tmux.dir() + "/" + second));
 }
+
+// A paste far longer than the terminal's input queue (a few KB), into bash
+// in tmux, that begins with q and ends with a command line: it is still
+// arriving long after the q, and all of it goes with the game. The game ends
+// with status 0, the command never runs, and the next command typed runs.
+struct LongPaste {
+    const char* name;
+    size_t bytes;
+};
+
+const LongPaste LONG_PASTES[] = {
+    {"SixtyFourKB", 64 * 1024},
+    {"OneMB", 1024 * 1024},
+};
+
+void PrintTo(const LongPaste& paste, std::ostream* out) {
+    *out << paste.name;
+}
+
+// q, lines of text that no shell could run to the end, and a command.
+std::string pasteText(size_t bytes, const std::string& command) {
+    std::string text = "q";
+    const std::string line = "this line of the paste is no command at all, " + command + "\n";
+    while (text.size() + line.size() + command.size() + 1 < bytes) text += line;
+    return text + command + "\n";
+}
+
+class PasteThatQuits : public ::testing::TestWithParam<LongPaste> {};
+
+TEST_P(PasteThatQuits, GoesWithTheGameAndTheNextCommandRuns) {
+    TmuxSession tmux;
+    pid_t game = gameFromShell(tmux, "HISTFILE= PS1='$ ' exec bash --norc --noprofile -i",
+                               "; echo $? > status");
+    ASSERT_GT(game, 0);
+
+    const std::string leak = "leaked-from-the-paste";
+    writeFile(tmux.dir() + "/paste", pasteText(GetParam().bytes, "touch " + leak));
+    ASSERT_TRUE(tmux.paste(tmux.dir() + "/paste"));
+    ASSERT_TRUE(waitUntil([&] { return processState(game) == 0; }, 10000))
+        << "q did not end the game";
+    ASSERT_TRUE(waitUntil([&] { return !readFile(tmux.dir() + "/status").empty(); }));
+    EXPECT_EQ(trimmed(readFile(tmux.dir() + "/status")), "0");
+
+    ASSERT_TRUE(tmux.sendBytes("echo after the game\r"));
+    Screen screen =
+        tmux.waitForScreen([](const Screen& s) { return hasLine(s, "after the game"); });
+    EXPECT_TRUE(hasLine(screen, "$ echo after the game")) << screen.describe();
+    EXPECT_FALSE(screen.find("paste is no command")) << "the shell got the paste";
+    EXPECT_FALSE(exists(tmux.dir() + "/" + leak)) << "the paste's last line ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PasteThatQuits, ::testing::ValuesIn(LONG_PASTES), ByName());
 
 // More arrows at once than one read of 64 bytes holds: each read's cut
 // sequence is completed from the next, every arrow moves the crosshair, and

@@ -1,6 +1,7 @@
 // The game in windows of every size: a plain message and a pause while the
 // window is too small for the picture, a clean picture after it grows, and
 // in a window big enough the very frames the game has always sent.
+#include "case_name.h"
 #include "e2e/harness.h"
 #include "e2e/picture.h"
 
@@ -253,6 +254,13 @@ TEST(GrowingWindow, ShowsTheWholePictureAndNothingElse) {
     EXPECT_TRUE(showsMenu(game.tmux.screen()));
 }
 
+// The crosshair's left arm, just left of the button's edge, in the cell
+// beside the pointer's.
+bool pointerOnTheButton(const Screen& screen) {
+    Point on = onStartButton();
+    return screen.at(on.y / CELL_HEIGHT, on.x / CELL_WIDTH - 1).upper() == 29;
+}
+
 // The level shrunk out of sight for three seconds: the enemies, which close in
 // a pixel a frame and would have reached the player by then, stand where
 // they stood, and the picture after the pause is the very next frame.
@@ -261,7 +269,7 @@ TEST(PausedLevel, StandsAsItWasAfterThreeSecondsInATooSmallWindow) {
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(waitUntil([&] { return showsMenu(game.tmux.screen()); }));
     ASSERT_TRUE(game.tmux.sendBytes(toStartButton()));
-    ASSERT_TRUE(waitUntil([&] { return game.tmux.screen().at(19, 29).upper() == 29; }));
+    ASSERT_TRUE(waitUntil([&] { return pointerOnTheButton(game.tmux.screen()); }));
     ASSERT_TRUE(game.tmux.sendBytes("\r"));
     ASSERT_TRUE(waitUntil([&] { return bool(cellsShow(game.tmux.screen(), finishBlock())); }));
 
@@ -296,6 +304,70 @@ TEST(PausedLevel, StandsAsItWasAfterThreeSecondsInATooSmallWindow) {
     EXPECT_TRUE(levelGoesOn(before, after[0]))
         << "the first frame after the pause is not the one after the last before it";
 }
+
+// Paused in a window too small, the keys move nothing: arrows leave the
+// crosshair where it was, and a click on the button, aimed before the window
+// shrank, is dropped. Once the window has grown the menu shows as it did
+// before, and stays: the click started nothing.
+struct PausedKeys {
+    const char* name;
+    std::string beforeShrinking; // typed while the picture shows
+    std::string whilePaused;
+    bool (*asBefore)(const Screen&); // the screen before shrinking, and after growing
+};
+
+std::string repeated(int count, std::string_view key) {
+    std::string bytes;
+    for (int i = 0; i < count; i++) bytes += key;
+    return bytes;
+}
+
+// The menu with the crosshair on the start button's left edge.
+bool showsMenuWithThePointerOnTheButton(const Screen& screen) {
+    return drawnIn(screen, MENU_TITLE) && !cellsShow(screen, finishBlock()) &&
+           pointerOnTheButton(screen);
+}
+
+const PausedKeys PAUSED_KEYS[] = {
+    {"SixLeftSixUp", "", repeated(6, ARROW_LEFT) + repeated(6, ARROW_UP), showsMenu},
+    {"ClickOnTheButton", toStartButton(), "\r", showsMenuWithThePointerOnTheButton},
+};
+
+void PrintTo(const PausedKeys& keys, std::ostream* out) {
+    *out << keys.name;
+}
+
+class PausedInput : public ::testing::TestWithParam<PausedKeys> {};
+
+TEST_P(PausedInput, MovesNothingAndTheMenuShowsAsBeforeOnceTheWindowGrows) {
+    const PausedKeys& keys = GetParam();
+    SizedGame game(80, 31);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(waitUntil([&] { return showsMenu(game.tmux.screen()); }));
+    ASSERT_TRUE(game.tmux.sendBytes(keys.beforeShrinking));
+    ASSERT_TRUE(waitUntil([&] { return keys.asBefore(game.tmux.screen()); }));
+    pid_t pid = game.tmux.gamePid();
+    ASSERT_GT(pid, 0);
+
+    ASSERT_TRUE(game.tmux.resize(60, 20));
+    ASSERT_TRUE(waitUntil([&] { return showsMessage(game.tmux.wholeScreen(), 60, 20); }));
+    long long read = bytesRead(pid);
+    ASSERT_TRUE(game.tmux.sendBytes(keys.whilePaused));
+    ASSERT_TRUE(waitUntil([&] {
+        return bytesRead(pid) >= read + (long long)keys.whilePaused.size();
+    })) << "the game never read the keys";
+
+    ASSERT_TRUE(game.tmux.resize(80, 31));
+    Screen grown = game.tmux.waitForScreen([&](const Screen& s) { return keys.asBefore(s); });
+    EXPECT_TRUE(keys.asBefore(grown)) << grown.describe();
+    sleepMs(300);
+    Screen later = game.tmux.screen();
+    EXPECT_TRUE(keys.asBefore(later)) << later.describe();
+    ASSERT_TRUE(game.tmux.sendBytes("q"));
+    EXPECT_EQ(game.waitForStatus(), std::optional<int>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PausedInput, ::testing::ValuesIn(PAUSED_KEYS), ByName());
 
 // Ctrl-Z in a small window: the shell writes over the screen while the game
 // is stopped, and after fg the message stands again, the shell's lines gone,

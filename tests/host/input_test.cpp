@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -147,6 +150,55 @@ TEST_F(PollInput, ReturnsAtEndOfInput) {
     EXPECT_EQ(STATE.running, 1);
 }
 
+// Standard input at its end: a terminal whose window closed has gone, and
+// the game must end; the end of a pipe, a file or /dev/null is not that, and
+// the game plays on.
+struct EndCase {
+    const char* what;
+    int (*open)(Pty&, Pipe&);
+    bool gone;
+};
+
+const EndCase END_CASES[] = {
+    {"terminal whose window closed",
+     [](Pty& pty, Pipe&) {
+         close(pty.master);
+         pty.master = -1;
+         return pty.slave;
+     },
+     true},
+    {"terminal that is open", [](Pty& pty, Pipe&) { return pty.slave; }, false},
+    {"pipe at its end",
+     [](Pty&, Pipe& pipe) {
+         pipe.closeWriteEnd();
+         return pipe.readEnd;
+     },
+     false},
+    {"/dev/null", [](Pty&, Pipe&) { return open("/dev/null", O_RDONLY | O_CLOEXEC); }, false},
+    {"regular file", [](Pty&, Pipe&) { return open("/etc/hostname", O_RDONLY | O_CLOEXEC); },
+     false},
+};
+
+TEST_F(PollInput, TellsATerminalThatHasGoneFromTheEndOfOtherInput) {
+    for (const EndCase& c : END_CASES) {
+        SCOPED_TRACE(c.what);
+        Pty pty;
+        Pipe pipe;
+        int fd = c.open(pty, pipe);
+        ASSERT_GE(fd, 0);
+        bool gone = false;
+        {
+            Redirect in(STDIN_FILENO, fd);
+            pollInput();
+            pollInput(); // every poll finds it again
+            gone = keyboardGone();
+        }
+        EXPECT_EQ(gone, c.gone);
+        EXPECT_EQ(STATE.running, 1);
+        if (fd != pty.slave && fd != pipe.readEnd) close(fd);
+    }
+}
+
 std::string arrows(int count, char final) {
     std::string bytes;
     for (int i = 0; i < count; i++) bytes += std::string("\x1b[") + final;
@@ -223,25 +275,28 @@ TEST_F(PollInput, CompletesAnEscapeSequenceCutByTheReadFromTheNext) {
 }
 
 // A key's bytes split apart on their way (a remote link cuts packets
-// anywhere): the start waits, over several polls, for its rest.
+// anywhere): the start waits, over several polls, for its rest. Each piece
+// comes pauseMs after the one before, polled every few milliseconds.
 struct SplitCase {
     const char* what;
-    std::string first;
-    int64_t pauseMs; // polling every few milliseconds meanwhile
-    std::string rest;
+    std::vector<std::string> pieces;
+    int64_t pauseMs;
     int32_t toX;
     bool goesOn;
 };
 
 const SplitCase SPLIT_CASES[] = {
-    {"ESC, then [C", "\x1b", 30, "[C", 168, true},
-    {"ESC [, then C", "\x1b[", 30, "C", 168, true},
-    {"ESC, then OC", "\x1b", 30, "OC", 168, true},
-    {"ESC O, then C", "\x1bO", 30, "C", 168, true},
-    {"keys, then the rest", "w\x1b", 30, "[Cw", 168, true},
-    {"ESC, then x: Alt-x", "\x1b", 30, "x", 160, false},
+    {"ESC, then [C", {"\x1b", "[C"}, 30, 168, true},
+    {"ESC [, then C", {"\x1b[", "C"}, 30, 168, true},
+    {"ESC, then OC", {"\x1b", "OC"}, 30, 168, true},
+    {"ESC O, then C", {"\x1bO", "C"}, 30, 168, true},
+    {"keys, then the rest", {"w\x1b", "[Cw"}, 30, 168, true},
+    {"ESC, then x: Alt-x", {"\x1b", "x"}, 30, 160, false},
+    // The second ESC came with the end of the first arrow: its wait begins
+    // then, so that the two waits together may last longer than one.
+    {"two arrows cut alike", {"\x1b", "[C\x1b", "[C"}, 60, 176, true},
     // Past the wait the Escape has counted: the rest comes too late.
-    {"ESC, then [C too late", "\x1b", 2 * ESCAPE_WAIT_MS, "[C", 160, false},
+    {"ESC, then [C too late", {"\x1b", "[C"}, 2 * ESCAPE_WAIT_MS, 160, false},
 };
 
 TEST_F(PollInput, AKeyCutApartWaitsForItsRest) {
@@ -249,20 +304,18 @@ TEST_F(PollInput, AKeyCutApartWaitsForItsRest) {
         SCOPED_TRACE(c.what);
         freshInput();
         dropHeldInput();
-        send(c.first);
-        int64_t start = now_ms();
-        while (STATE.running && now_ms() - start < c.pauseMs) {
-            poll();
-            sleepMs(5);
+        for (size_t i = 0; i < c.pieces.size() && STATE.running; i++) {
+            int64_t start = now_ms();
+            while (i > 0 && STATE.running && now_ms() - start < c.pauseMs) {
+                poll();
+                sleepMs(5);
+            }
+            if (STATE.running) send(c.pieces[i]);
         }
-        if (STATE.running) {
-            send(c.rest);
-            poll();
-        }
+        if (STATE.running) poll();
         EXPECT_EQ(STATE.pointerX, c.toX);
         EXPECT_EQ(STATE.running, c.goesOn);
-        if (!STATE.running)
-            readBytes(input.readEnd, c.rest.size(), 0); // the next case starts clean
+        if (!STATE.running) readBytes(input.readEnd, 1 << 10, 0); // the next case starts clean
     }
 }
 

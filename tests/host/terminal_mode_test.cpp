@@ -1,6 +1,8 @@
 #include "host/terminal.h"
 
+#include "host/clock.h"
 #include "host/signals.h"
+#include "host/writer.h"
 #include "terminal_harness.h"
 #include "world/state.h"
 
@@ -10,22 +12,27 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <csignal>
 #include <string>
+#include <thread>
 
 namespace {
 
 // The game's mode as a player meets it: keys neither echoed nor held for
-// Enter, reads that wait at most 0.1 s, and everything else as the player had
-// it: Ctrl-C and Ctrl-Z (ISIG), Ctrl-S and Ctrl-Q (IXON), output processing.
+// Enter, reads that wait at most 0.1 s, each newline sent as CR LF, and
+// everything else as the player had it: Ctrl-C and Ctrl-Z (ISIG), Ctrl-S and
+// Ctrl-Q (IXON), the rest of the output processing.
 ::testing::AssertionResult inGameMode(const termios& game, const termios& player) {
     const tcflag_t lineModes = ECHO | ICANON;
     if ((game.c_lflag & lineModes) != 0)
         return ::testing::AssertionFailure() << "echo or line editing is on";
+    if ((game.c_oflag & (OPOST | ONLCR)) != (OPOST | ONLCR))
+        return ::testing::AssertionFailure() << "newlines are not sent as CR LF";
     if ((game.c_lflag | lineModes) != (player.c_lflag | lineModes) ||
-        game.c_iflag != player.c_iflag || game.c_oflag != player.c_oflag ||
+        game.c_iflag != player.c_iflag || game.c_oflag != (player.c_oflag | OPOST | ONLCR) ||
         game.c_cflag != player.c_cflag)
-        return ::testing::AssertionFailure() << "more than echo and line editing changed";
+        return ::testing::AssertionFailure() << "more than echo, line editing and CR LF changed";
     if (game.c_cc[VMIN] != 0 || game.c_cc[VTIME] != 1)
         return ::testing::AssertionFailure() << "reads do not wait at most 0.1 s";
     return ::testing::AssertionSuccess();
@@ -50,6 +57,46 @@ void stall(int slave) {
 
 // Keys a player typed ahead of the end: the shell must never get them.
 constexpr std::string_view TYPED_AHEAD = "xq\ntouch leak\n";
+
+// Types into the terminal from a thread of its own, as the player or a paste
+// does: `bytes` a piece every gapMs, each piece as soon as the terminal takes
+// it, until all are in, stop() is called, or five seconds pass.
+class Typist {
+  public:
+    Typist(int master, std::string bytes, size_t piece, int gapMs)
+        : thread_([=, this] { type(master, bytes, piece, gapMs); }) {}
+    ~Typist() { stop(); }
+    // Stops typing; the bytes the terminal took.
+    size_t stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        return taken_;
+    }
+
+  private:
+    void type(int master, const std::string& bytes, size_t piece, int gapMs) {
+        int64_t end = now_ms() + 5000;
+        while (!stop_ && taken_ < bytes.size() && now_ms() < end) {
+            pollfd out = {master, POLLOUT, 0};
+            if (poll(&out, 1, 10) != 1) continue;
+            ssize_t n =
+                write(master, bytes.data() + taken_, std::min(piece, bytes.size() - taken_));
+            if (n > 0) taken_ += size_t(n);
+            if (gapMs > 0) sleepUntilMs(now_ms() + gapMs);
+        }
+    }
+    std::atomic<bool> stop_ = false;
+    std::atomic<size_t> taken_ = 0;
+    std::thread thread_;
+};
+
+// A paste of 64 KB that began with the key that quit: lines ended by CR as a
+// terminal sends Enter, and one last command.
+std::string pasteAfterQuit() {
+    std::string paste;
+    while (paste.size() < 64 * 1024) paste += "echo the rest of a long paste\r";
+    return paste + "touch leak\r";
+}
 
 class TerminalMode : public ::testing::Test {
   protected:
@@ -111,12 +158,72 @@ TEST_F(TerminalMode, KeysArriveAtOnceAndUnseen) {
     EXPECT_EQ(moreBytes(pty.master), "");
 }
 
+// A terminal that another program left without output processing, or
+// without newline to CR LF (a staircase of rows): the game turns both on,
+// and gives back exactly what it found.
+struct OutputModes {
+    const char* what;
+    tcflag_t cleared;
+};
+
+const OutputModes OUTPUT_MODES[] = {
+    {"-onlcr", ONLCR},
+    {"-opost", OPOST},
+    {"-opost -onlcr", OPOST | ONLCR},
+};
+
+TEST_F(TerminalMode, TheGameSendsNewlinesAsCrLfAndGivesTheOutputModesBackAsFound) {
+    for (const OutputModes& c : OUTPUT_MODES) {
+        SCOPED_TRACE(c.what);
+        termios found = original;
+        found.c_oflag &= ~c.cleared;
+        ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &found), 0);
+        onTerminal(pty.slave, tui_init);
+        EXPECT_TRUE(inGameMode(attributesOf(pty.slave), found));
+        EXPECT_EQ(readBytes(pty.master, HIDE_AND_CLEAR.size()), HIDE_AND_CLEAR);
+        onTerminal(pty.slave, [] { writeWithin("\n", now_ms() + 1000); });
+        EXPECT_EQ(readBytes(pty.master, 2), "\r\n");
+        onTerminal(pty.slave, tui_restore);
+        EXPECT_TRUE(sameAttributes(attributesOf(pty.slave), found));
+        EXPECT_EQ(readBytes(pty.master, RESET_AND_SHOW.size()), RESET_AND_SHOW);
+    }
+}
+
 TEST_F(TerminalMode, RestoreDropsTheKeysStillWaiting) {
     onTerminal(pty.slave, tui_init);
     typeAhead();
     onTerminal(pty.slave, tui_restore);
     EXPECT_TRUE(sameAttributes(attributesOf(pty.slave), original));
     expectNoInputLeft();
+}
+
+// A paste far longer than the terminal's input queue goes on arriving after
+// the key that quit: the end reads and drops all of it before it gives the
+// terminal back, so that none of it is left for the shell, none echoed.
+TEST_F(TerminalMode, RestoreSwallowsTheRestOfAPaste) {
+    onTerminal(pty.slave, tui_init);
+    readBytes(pty.master, HIDE_AND_CLEAR.size());
+    const std::string paste = pasteAfterQuit();
+    Typist typist(pty.master, paste, 4096, 0);
+    onTerminal(pty.slave, tui_restore);
+    EXPECT_EQ(typist.stop(), paste.size()) << "the paste was still being typed";
+    EXPECT_TRUE(sameAttributes(attributesOf(pty.slave), original));
+    expectNoInputLeft();
+    EXPECT_EQ(readBytes(pty.master, RESET_AND_SHOW.size()), RESET_AND_SHOW);
+    EXPECT_EQ(moreBytes(pty.master), "") << "the paste was echoed";
+}
+
+// A key held down (or a paste that never ends) cannot keep the game from
+// ending: the swallowing stops at its bound, and the terminal is given back.
+TEST_F(TerminalMode, RestoreEndsWithinItsBoundWhileInputNeverStops) {
+    onTerminal(pty.slave, tui_init);
+    Typist held(pty.master, std::string(1000, 'w'), 1, 10);
+    int64_t start = now_ms();
+    onTerminal(pty.slave, tui_restore);
+    int64_t took = now_ms() - start;
+    held.stop();
+    EXPECT_LT(took, SWALLOW_MS + 1500);
+    EXPECT_TRUE(sameAttributes(attributesOf(pty.slave), original));
 }
 
 // A normal end never waits long for a terminal that takes no output: it gives
@@ -241,6 +348,21 @@ TEST_F(GameChild, EndingSignalsGiveTheTerminalBackAndEndTheGameAsTheyWould) {
         expectNoInputLeft();
         ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &original), 0);
     }
+}
+
+// An ending signal while a paste is still arriving: it is swallowed as at a
+// normal end, then the signal ends the game.
+TEST_F(GameChild, AnEndingSignalSwallowsTheRestOfAPasteFirst) {
+    start(Session::ownGroup);
+    const std::string paste = pasteAfterQuit();
+    Typist typist(pty.master, paste, 4096, 0);
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    int status = waitForChild(pid, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(typist.stop(), paste.size()) << "the paste was still being typed";
+    expectGivenBack();
+    EXPECT_EQ(moreBytes(pty.master), "") << "the paste was echoed";
+    expectNoInputLeft();
 }
 
 // The terminal's own interrupt key still works in the game's mode.

@@ -1,7 +1,7 @@
 // The one writer on the kinds of output the game meets: a regular file gets
 // plain writes where its own offset stands, a pipe or terminal that takes
-// nothing holds a write only until its deadline, and a stop that cuts the
-// output ends a write under way.
+// nothing holds a write only until its deadline, an output that is gone is
+// told apart by why, and a stop that cuts the output ends a write under way.
 #include "host/writer.h"
 
 #include "host/clock.h"
@@ -87,6 +87,51 @@ TEST(Writer, AnOutputThatTakesNothingHoldsAWriteOnlyUntilItsDeadline) {
         EXPECT_LT(took, 1500);
         EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
     }
+}
+
+// An output that will never take a byte again: a terminal whose window
+// closed (its master side gone) has hung up, a pipe whose reader went away
+// has not; a terminal that reads is neither.
+struct EndedOutput {
+    const char* what;
+    bool terminal; // a pseudo-terminal, else a pipe
+    bool otherEnd; // its other end still open
+    bool gone, hungUp;
+};
+
+const EndedOutput ENDED_OUTPUTS[] = {
+    {"terminal whose window closed", true, false, true, true},
+    {"pipe whose reader went away", false, false, true, false},
+    {"terminal that reads", true, true, false, false},
+};
+
+TEST(Writer, TellsATerminalThatHungUpFromAClosedPipe) {
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGPIPE, &ignore, &previous), 0); // a closed pipe gives EPIPE
+    for (const EndedOutput& c : ENDED_OUTPUTS) {
+        SCOPED_TRACE(c.what);
+        Pty pty;
+        Pipe pipe;
+        int fd = c.terminal ? pty.slave : pipe.writeEnd;
+        int& otherEnd = c.terminal ? pty.master : pipe.readEnd;
+        if (!c.otherEnd) {
+            close(otherEnd);
+            otherEnd = -1;
+        }
+        Written written{};
+        bool hungUp = false;
+        {
+            Redirect out(STDOUT_FILENO, fd);
+            openWriter();
+            written = writeWithin(RESET_AND_SHOW, now_ms() + 1000);
+            hungUp = outputHungUp();
+        }
+        EXPECT_EQ(written.gone, c.gone);
+        EXPECT_EQ(hungUp, c.hungUp);
+        EXPECT_EQ(written.bytes, c.gone ? 0u : RESET_AND_SHOW.size());
+    }
+    sigaction(SIGPIPE, &previous, nullptr);
 }
 
 void cutOnSignal(int) {

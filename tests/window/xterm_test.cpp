@@ -1,5 +1,6 @@
 // The game in a real terminal window: xterm on a private X server, keys
 // typed as a keyboard types them, and the window's pixels read back.
+#include "e2e/game_facts.h"
 #include "e2e/picture.h"
 #include "e2e/processes.h"
 #include "started_world.h"
@@ -73,10 +74,11 @@ class Xterm : public ::testing::Test {
 TEST_F(Xterm, MenuPixelsShowTheFrameTheGameSentThroughThePalette) {
     open({gamePath()});
     if (!ready()) return;
-    ASSERT_TRUE(showsPicture(menuAsDrawn(160)));
+    ASSERT_TRUE(showsPicture(menuAsDrawn(START_POINTER_X)));
     // The same cells as worked out by hand: the button and the crosshair on
     // the background, the texts somewhere in their boxes.
-    EXPECT_TRUE(screenShows(last_, joined({startButton(), crosshairAt(160, 120)}), MENU_TEXTS));
+    EXPECT_TRUE(screenShows(
+        last_, joined({startButton(), crosshairAt(START_POINTER_X, START_POINTER_Y)}), MENU_TEXTS));
     EXPECT_TRUE(drawnIn(last_, MENU_TITLE));
     EXPECT_TRUE(drawnIn(last_, MENU_HINT));
 }
@@ -84,12 +86,13 @@ TEST_F(Xterm, MenuPixelsShowTheFrameTheGameSentThroughThePalette) {
 TEST_F(Xterm, RightArrowKeysMoveTheCrosshairTwoCellsAPress) {
     open({gamePath()});
     if (!ready()) return;
-    ASSERT_TRUE(showsPicture(menuAsDrawn(160)));
+    ASSERT_TRUE(showsPicture(menuAsDrawn(START_POINTER_X)));
     for (int press = 1; press <= 3; press++) {
-        int x = 160 + 8 * press;
+        int x = START_POINTER_X + 8 * press;
         ASSERT_TRUE(terminal_->key("Right"));
         ASSERT_TRUE(showsPicture(menuAsDrawn(x))) << "after " << press << " presses";
-        EXPECT_TRUE(screenShows(last_, joined({startButton(), crosshairAt(x, 120)}), MENU_TEXTS))
+        EXPECT_TRUE(screenShows(last_, joined({startButton(), crosshairAt(x, START_POINTER_Y)}),
+                                MENU_TEXTS))
             << "after " << press << " presses";
     }
 }
@@ -106,7 +109,7 @@ TEST_F(Xterm, QuitGivesTheShellBackWithItsCursorAndTheNextCommandRuns) {
         terminal_->waitForShot([&](const Screenshot& s) { return !terminal_->blank(s, 0, 0); });
     ASSERT_FALSE(terminal_->blank(prompt, 0, 0)) << "no prompt";
     ASSERT_TRUE(terminal_->type("\"$GAME\"\n"));
-    ASSERT_TRUE(showsPicture(menuAsDrawn(160)));
+    ASSERT_TRUE(showsPicture(menuAsDrawn(START_POINTER_X)));
 
     ASSERT_TRUE(terminal_->key("q"));
     auto shellBack = [&](const Screenshot& s) {
@@ -118,7 +121,7 @@ TEST_F(Xterm, QuitGivesTheShellBackWithItsCursorAndTheNextCommandRuns) {
     EXPECT_TRUE(terminal_->blockCursor(back, PROMPT_ROW, CURSOR_COL))
         << "no cursor after the prompt";
     // The last picture stays above it.
-    EXPECT_TRUE(cellsShow(terminal_->picture(back), everyCell(menuAsDrawn(160))));
+    EXPECT_TRUE(cellsShow(terminal_->picture(back), everyCell(menuAsDrawn(START_POINTER_X))));
 
     ASSERT_TRUE(terminal_->type("touch ran\n"));
     EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(terminal_->dir() + "/ran"); }))
