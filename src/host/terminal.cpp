@@ -35,12 +35,15 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the signal handlers read 
 
 // Echo and line editing off, reads that wait at most 0.1 s, and each newline
 // sent as CR LF whatever another program left (stty -opost or -onlcr): the
-// picture's rows each start at the left. The rest, the interrupt and suspend
-// keys included, as the player had it.
+// picture's rows each start at the left. Output processing on must not bend
+// other bytes, so letters keep their case (the escape sequences end in
+// lower-case ones) and a carriage return stays one. The rest, the interrupt
+// and suspend keys included, as the player had it.
 termios gameMode(const termios& old) {
     termios raw = old;
     raw.c_lflag &= tcflag_t(~(ECHO | ICANON));
     raw.c_oflag |= OPOST | ONLCR;
+    raw.c_oflag &= tcflag_t(~(OLCUC | OCRNL));
     raw.c_cc[VTIME] = 1;
     raw.c_cc[VMIN] = 0;
     return raw;

@@ -20,7 +20,8 @@
 namespace {
 
 // The game's mode as a player meets it: keys neither echoed nor held for
-// Enter, reads that wait at most 0.1 s, each newline sent as CR LF, and
+// Enter, reads that wait at most 0.1 s, each newline sent as CR LF and every
+// other byte as it is (no upper case made of lower, no CR made NL), and
 // everything else as the player had it: Ctrl-C and Ctrl-Z (ISIG), Ctrl-S and
 // Ctrl-Q (IXON), the rest of the output processing.
 ::testing::AssertionResult inGameMode(const termios& game, const termios& player) {
@@ -29,8 +30,12 @@ namespace {
         return ::testing::AssertionFailure() << "echo or line editing is on";
     if ((game.c_oflag & (OPOST | ONLCR)) != (OPOST | ONLCR))
         return ::testing::AssertionFailure() << "newlines are not sent as CR LF";
+    const tcflag_t bending = OLCUC | OCRNL;
+    if ((game.c_oflag & bending) != 0)
+        return ::testing::AssertionFailure() << "output processing changes other bytes";
     if ((game.c_lflag | lineModes) != (player.c_lflag | lineModes) ||
-        game.c_iflag != player.c_iflag || game.c_oflag != (player.c_oflag | OPOST | ONLCR) ||
+        game.c_iflag != player.c_iflag ||
+        (game.c_oflag | bending) != (player.c_oflag | OPOST | ONLCR | bending) ||
         game.c_cflag != player.c_cflag)
         return ::testing::AssertionFailure() << "more than echo, line editing and CR LF changed";
     if (game.c_cc[VMIN] != 0 || game.c_cc[VTIME] != 1)
@@ -159,30 +164,33 @@ TEST_F(TerminalMode, KeysArriveAtOnceAndUnseen) {
 }
 
 // A terminal that another program left without output processing, or
-// without newline to CR LF (a staircase of rows): the game turns both on,
-// and gives back exactly what it found.
+// without newline to CR LF (a staircase of rows), or bending other bytes
+// once processing is on (upper case for lower, NL for CR): the game sends
+// each byte of a frame as it is, rows ended CR LF, and gives back exactly
+// what it found.
 struct OutputModes {
     const char* what;
-    tcflag_t cleared;
+    tcflag_t cleared, set;
 };
 
 const OutputModes OUTPUT_MODES[] = {
-    {"-onlcr", ONLCR},
-    {"-opost", OPOST},
-    {"-opost -onlcr", OPOST | ONLCR},
+    {"-onlcr", ONLCR, 0},
+    {"-opost", OPOST, 0},
+    {"-opost -onlcr", OPOST | ONLCR, 0},
+    {"-opost olcuc ocrnl", OPOST, OLCUC | OCRNL},
 };
 
 TEST_F(TerminalMode, TheGameSendsNewlinesAsCrLfAndGivesTheOutputModesBackAsFound) {
     for (const OutputModes& c : OUTPUT_MODES) {
         SCOPED_TRACE(c.what);
         termios found = original;
-        found.c_oflag &= ~c.cleared;
+        found.c_oflag = (found.c_oflag & ~c.cleared) | c.set;
         ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &found), 0);
         onTerminal(pty.slave, tui_init);
         EXPECT_TRUE(inGameMode(attributesOf(pty.slave), found));
         EXPECT_EQ(readBytes(pty.master, HIDE_AND_CLEAR.size()), HIDE_AND_CLEAR);
-        onTerminal(pty.slave, [] { writeWithin("\n", now_ms() + 1000); });
-        EXPECT_EQ(readBytes(pty.master, 2), "\r\n");
+        onTerminal(pty.slave, [] { writeWithin("m\r\n", now_ms() + 1000); });
+        EXPECT_EQ(readBytes(pty.master, 4), "m\r\r\n");
         onTerminal(pty.slave, tui_restore);
         EXPECT_TRUE(sameAttributes(attributesOf(pty.slave), found));
         EXPECT_EQ(readBytes(pty.master, RESET_AND_SHOW.size()), RESET_AND_SHOW);
