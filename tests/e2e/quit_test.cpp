@@ -46,7 +46,7 @@ void expectModesAsBefore(const TmuxSession& tmux) {
         << "before: " << tmux.wrappedModesBefore() << "\nafter:  " << tmux.wrappedModesAfter();
 }
 
-class GameEnd : public ::testing::TestWithParam<Ending> {};
+class GameEnd : public TmuxTestWithParam<Ending> {};
 
 TEST_P(GameEnd, GivesTheTerminalBackAsItWas) {
     const Ending& ending = GetParam();
@@ -89,9 +89,11 @@ TEST_P(GameEnd, GivesTheTerminalBackAsItWas) {
     EXPECT_EQ(screen.at(at->first, at->second).bg, DEFAULT_COLOUR);
 }
 
+class GameEndWithClosedOutput : public TmuxTest {};
+
 // With its output piped into a reader that stops reading (game | head), the
 // game ends on its next frame, and the keyboard's terminal is given back.
-TEST(GameEndWithClosedOutput, GivesTheTerminalBackAsItWas) {
+TEST_F(GameEndWithClosedOutput, GivesTheTerminalBackAsItWas) {
     TmuxSession tmux;
     ASSERT_TRUE(tmux.startWrappedGame("head -c 100000 >/dev/null"));
     ASSERT_TRUE(waitUntil([&] { return tmux.wrappedStatus().has_value(); }))

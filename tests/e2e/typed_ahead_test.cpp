@@ -40,10 +40,12 @@ bool hasLine(const Screen& screen, const std::string& wanted) {
     return false;
 }
 
+class TypedAheadInTmux : public TmuxTest {};
+
 // A paste ends at once in the terminal, lines ended by CR as a terminal
 // sends Enter: "xq" and two shell commands. The first command is long, so
 // that the paste is more than the game takes in one read of 64 bytes.
-TEST(TypedAhead, APasteThatQuitsLeavesNothingForTheShell) {
+TEST_F(TypedAheadInTmux, APasteThatQuitsLeavesNothingForTheShell) {
     TmuxSession tmux;
     ASSERT_TRUE(tmux.start("cd " + shellQuote(tmux.dir()) + " && ENV= PS1='$ ' exec dash -i"));
     ASSERT_TRUE(
@@ -91,7 +93,7 @@ void PrintTo(const Burst& burst, std::ostream* out) {
     *out << burst.name;
 }
 
-class ArrowBurst : public ::testing::TestWithParam<Burst> {};
+class ArrowBurst : public TmuxTestWithParam<Burst> {};
 
 TEST_P(ArrowBurst, MovesTheCrosshairByEveryArrowAndTheGameRunsOn) {
     const Burst& burst = GetParam();
