@@ -3,7 +3,8 @@
 // centred in a transparent square.
 //
 //   zephyr_icon FILE.png SIZE   a SIZE x SIZE PNG, the square scaled by area
-//   zephyr_icon FILE.svg        the scalable icon, one square per pixel
+//   zephyr_icon FILE.svg        the scalable icon, one square per pixel (a
+//                               row's runs of one colour as one rectangle)
 //
 // The PNG is written without a library: its image data is deflated by the
 // small compressor below (repeats found through a hash of three bytes, coded
@@ -266,6 +267,15 @@ Bytes png(int32_t size) {
 
 // ---- SVG -------------------------------------------------------------------
 
+// Whether two pixels are drawn the same in the SVG: both clear, or both
+// shown in one colour.
+bool sameInSvg(const uint8_t* a, const uint8_t* b) {
+    if ((a[3] == 0) != (b[3] == 0)) return false;
+    return a[3] == 0 || (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]);
+}
+
+// One square per pixel, the pixels of one colour side by side in a row
+// drawn as one rectangle.
 std::string svg() {
     Square square = squareOfArt();
     std::string n = std::to_string(square.side);
@@ -273,14 +283,16 @@ std::string svg() {
                       n + "\" viewBox=\"0 0 " + n + " " + n +
                       "\" shape-rendering=\"crispEdges\">\n";
     for (int32_t y = 0; y < square.side; y++)
-        for (int32_t x = 0; x < square.side; x++) {
+        for (int32_t x = 0, run = 1; x < square.side; x += run) {
             const uint8_t* p = pixelAt(square, x, y);
+            for (run = 1; x + run < square.side && sameInSvg(p, pixelAt(square, x + run, y));
+                 run++) {}
             if (p[3] == 0) continue;
             char rect[96];
             std::snprintf(
                 rect, sizeof rect,
-                "<rect x=\"%d\" y=\"%d\" width=\"1\" height=\"1\" fill=\"#%02x%02x%02x\"/>\n", x, y,
-                p[0], p[1], p[2]);
+                "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" fill=\"#%02x%02x%02x\"/>\n", x,
+                y, run, p[0], p[1], p[2]);
             out += rect;
         }
     return out + "</svg>\n";
