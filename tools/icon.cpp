@@ -3,10 +3,14 @@
 // centred in a transparent square.
 //
 //   zephyr_icon FILE.png SIZE   a SIZE x SIZE PNG, the square scaled by area
-//   zephyr_icon FILE.svg        the scalable icon, one square per pixel
+//   zephyr_icon FILE.svg        the scalable icon, one square per pixel (a
+//                               row's runs of one colour as one rectangle)
 //
-// The PNG is written without a library: its image data goes in stored
-// (uncompressed) deflate blocks, which every PNG reader takes.
+// The PNG is written without a library: its image data is deflated by the
+// small compressor below (repeats found through a hash of three bytes, coded
+// with deflate's fixed Huffman codes), which gives the same bytes on every
+// machine. The icons installed are these files, drawn once and kept in
+// data/icons; a test draws them again and compares, byte for byte.
 #include "content/images.h"
 
 #include <algorithm>
@@ -15,6 +19,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -96,18 +101,142 @@ void putChunk(Bytes& out, const char* type, const Bytes& data) {
     putBig32(out, crc32(&out[start], out.size() - start));
 }
 
-// A zlib stream of stored deflate blocks, at most 65535 bytes each.
-Bytes zlibStored(const Bytes& raw) {
+// ---- Deflate with the fixed Huffman codes ------------------------------------
+
+// Bits in deflate's order: values from their lowest bit, Huffman codes from
+// their highest.
+class BitWriter {
+  public:
+    explicit BitWriter(Bytes& out) : out_(out) {}
+    void put(uint32_t value, int count) {
+        bits_ |= value << filled_;
+        filled_ += count;
+        for (; filled_ >= 8; filled_ -= 8, bits_ >>= 8) out_.push_back(uint8_t(bits_));
+    }
+    void putCode(uint32_t code, int length) {
+        uint32_t reversed = 0;
+        for (int i = 0; i < length; i++) reversed |= ((code >> i) & 1) << (length - 1 - i);
+        put(reversed, length);
+    }
+    void flush() {
+        if (filled_ > 0) out_.push_back(uint8_t(bits_));
+        bits_ = 0, filled_ = 0;
+    }
+
+  private:
+    Bytes& out_;
+    uint32_t bits_ = 0;
+    int filled_ = 0;
+};
+
+// A literal byte, the end of the block (256) or a length's code (257-285).
+void putSymbol(BitWriter& bits, uint32_t symbol) {
+    if (symbol < 144)
+        bits.putCode(0x30 + symbol, 8);
+    else if (symbol < 256)
+        bits.putCode(0x190 + symbol - 144, 9);
+    else if (symbol < 280)
+        bits.putCode(symbol - 256, 7);
+    else
+        bits.putCode(0xc0 + symbol - 280, 8);
+}
+
+// A code of base values and extra bits: the last code whose base is <= value.
+struct CodeTable {
+    std::array<uint16_t, 30> base;
+    std::array<uint8_t, 30> extra;
+    int count;
+};
+constexpr CodeTable LENGTHS = {
+    {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+     31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258},
+    {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0},
+    29};
+constexpr CodeTable DISTANCES = {{1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                  33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                  1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577},
+                                 {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                  6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13},
+                                 30};
+
+int codeOf(const CodeTable& table, uint32_t value) {
+    int code = table.count - 1;
+    while (table.base[size_t(code)] > value) code--;
+    return code;
+}
+
+void putMatch(BitWriter& bits, uint32_t length, uint32_t distance) {
+    int l = codeOf(LENGTHS, length), d = codeOf(DISTANCES, distance);
+    putSymbol(bits, uint32_t(257 + l));
+    bits.put(length - LENGTHS.base[size_t(l)], LENGTHS.extra[size_t(l)]);
+    bits.putCode(uint32_t(d), 5);
+    bits.put(distance - DISTANCES.base[size_t(d)], DISTANCES.extra[size_t(d)]);
+}
+
+// Earlier places of the same three bytes, newest first, within deflate's
+// window of 32 KB.
+class MatchFinder {
+  public:
+    explicit MatchFinder(const Bytes& data) : data_(data), previous_(data.size(), -1) {
+        head_.fill(-1);
+    }
+    // The longest earlier copy of the bytes at `at` (of at least 3), as
+    // length and distance; length 0 when there is none.
+    std::pair<uint32_t, uint32_t> longest(size_t at) const {
+        uint32_t best = 0, distance = 0;
+        if (at + 3 > data_.size()) return {0, 0};
+        size_t limit = std::min<size_t>(258, data_.size() - at);
+        int32_t from = head_[hash(at)];
+        for (int tries = 0; from >= 0 && at - size_t(from) <= 32768 && tries < 64; tries++) {
+            size_t length = 0;
+            while (length < limit && data_[size_t(from) + length] == data_[at + length]) length++;
+            if (length > best) best = uint32_t(length), distance = uint32_t(at - size_t(from));
+            from = previous_[size_t(from)];
+        }
+        return {best >= 3 ? best : 0, distance};
+    }
+    void add(size_t at) {
+        if (at + 3 > data_.size()) return;
+        previous_[at] = head_[hash(at)];
+        head_[hash(at)] = int32_t(at);
+    }
+
+  private:
+    size_t hash(size_t at) const {
+        return ((data_[at] << 10) ^ (data_[at + 1] << 5) ^ data_[at + 2]) & 0x7fff;
+    }
+    const Bytes& data_;
+    std::array<int32_t, 0x8000> head_;
+    std::vector<int32_t> previous_;
+};
+
+// One final block of fixed Huffman codes: each place takes the longest
+// earlier copy there is, or goes as a literal byte.
+Bytes deflate(const Bytes& raw) {
+    Bytes out;
+    BitWriter bits(out);
+    bits.put(1, 1); // the final block
+    bits.put(1, 2); // of fixed codes
+    MatchFinder matches(raw);
+    for (size_t at = 0; at < raw.size();) {
+        auto [length, distance] = matches.longest(at);
+        if (length == 0)
+            putSymbol(bits, raw[at]);
+        else
+            putMatch(bits, length, distance);
+        for (size_t end = at + std::max<size_t>(length, 1); at < end; at++) matches.add(at);
+    }
+    putSymbol(bits, 256);
+    bits.flush();
+    return out;
+}
+
+// The zlib stream PNG keeps its image data in: a header, the deflated data
+// and the Adler-32 checksum of the raw bytes.
+Bytes zlibStream(const Bytes& raw) {
     Bytes out = {0x78, 0x01};
-    size_t at = 0;
-    do {
-        size_t length = std::min<size_t>(raw.size() - at, 65535);
-        out.push_back(at + length == raw.size() ? 1 : 0);
-        uint16_t len = uint16_t(length), nlen = uint16_t(~len);
-        out.insert(out.end(), {uint8_t(len), uint8_t(len >> 8), uint8_t(nlen), uint8_t(nlen >> 8)});
-        out.insert(out.end(), raw.begin() + long(at), raw.begin() + long(at + length));
-        at += length;
-    } while (at < raw.size());
+    Bytes deflated = deflate(raw);
+    out.insert(out.end(), deflated.begin(), deflated.end());
     uint32_t a = 1, b = 0;
     for (uint8_t byte : raw) a = (a + byte) % 65521, b = (b + a) % 65521;
     putBig32(out, b << 16 | a);
@@ -131,13 +260,22 @@ Bytes png(int32_t size) {
     header.insert(header.end(), {8, 6, 0, 0, 0}); // 8-bit RGBA, no interlace
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     putChunk(out, "IHDR", header);
-    putChunk(out, "IDAT", zlibStored(rows));
+    putChunk(out, "IDAT", zlibStream(rows));
     putChunk(out, "IEND", {});
     return out;
 }
 
 // ---- SVG -------------------------------------------------------------------
 
+// Whether two pixels are drawn the same in the SVG: both clear, or both
+// shown in one colour.
+bool sameInSvg(const uint8_t* a, const uint8_t* b) {
+    if ((a[3] == 0) != (b[3] == 0)) return false;
+    return a[3] == 0 || (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]);
+}
+
+// One square per pixel, the pixels of one colour side by side in a row
+// drawn as one rectangle.
 std::string svg() {
     Square square = squareOfArt();
     std::string n = std::to_string(square.side);
@@ -145,14 +283,16 @@ std::string svg() {
                       n + "\" viewBox=\"0 0 " + n + " " + n +
                       "\" shape-rendering=\"crispEdges\">\n";
     for (int32_t y = 0; y < square.side; y++)
-        for (int32_t x = 0; x < square.side; x++) {
+        for (int32_t x = 0, run = 1; x < square.side; x += run) {
             const uint8_t* p = pixelAt(square, x, y);
+            for (run = 1; x + run < square.side && sameInSvg(p, pixelAt(square, x + run, y));
+                 run++) {}
             if (p[3] == 0) continue;
             char rect[96];
             std::snprintf(
                 rect, sizeof rect,
-                "<rect x=\"%d\" y=\"%d\" width=\"1\" height=\"1\" fill=\"#%02x%02x%02x\"/>\n", x, y,
-                p[0], p[1], p[2]);
+                "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" fill=\"#%02x%02x%02x\"/>\n", x,
+                y, run, p[0], p[1], p[2]);
             out += rect;
         }
     return out + "</svg>\n";

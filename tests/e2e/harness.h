@@ -7,6 +7,7 @@
 //   terminal_modes.h  a terminal's modes, raw or cooked
 //   screen.h          a captured screen's cells and colours
 //   tmux_session.h    the game in a private tmux server
+//   tmux_test.h       the fixture of the tests played in tmux, skipped without it
 //   pty_game.h        the game under a bare pseudo-terminal
 //   paced_terminal.h  the game behind a slow link
 //
@@ -21,3 +22,4 @@
 #include "e2e/screen.h"
 #include "e2e/terminal_modes.h"
 #include "e2e/tmux_session.h"
+#include "e2e/tmux_test.h"

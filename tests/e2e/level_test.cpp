@@ -80,7 +80,7 @@ void PrintTo(const Click& click, std::ostream* out) {
     *out << click.name;
 }
 
-class StartButton : public ::testing::TestWithParam<Click> {};
+class StartButton : public TmuxTestWithParam<Click> {};
 
 TEST_P(StartButton, ClickShowsTheLevel) {
     TmuxSession tmux;

@@ -23,7 +23,9 @@ Screen waitForMenu(TmuxSession& tmux, const std::vector<CellColours>& pointer) {
     return tmux.waitForScreen([&](const Screen& s) { return bool(menuShows(s, pointer)); });
 }
 
-TEST(MenuScreen, FirstScreenShowsTheButtonTheTextsAndTheCrosshair) {
+class MenuScreen : public TmuxTest {};
+
+TEST_F(MenuScreen, FirstScreenShowsTheButtonTheTextsAndTheCrosshair) {
     TmuxSession tmux;
     ASSERT_TRUE(tmux.startGame());
     Screen screen = waitForMenu(tmux, crosshairAt(START_POINTER_X, START_POINTER_Y));
@@ -102,7 +104,7 @@ void PrintTo(const Walk& walk, std::ostream* out) {
     *out << walk.name;
 }
 
-class ArrowKeys : public ::testing::TestWithParam<Walk> {};
+class ArrowKeys : public TmuxTestWithParam<Walk> {};
 
 TEST_P(ArrowKeys, MoveTheCrosshairEightPixelsAPressAndStopAtTheEdge) {
     const Walk& walk = GetParam();

@@ -51,7 +51,7 @@ void expectModesAsBefore(const TmuxSession& tmux) {
         << "before: " << tmux.wrappedModesBefore() << "\nafter:  " << tmux.wrappedModesAfter();
 }
 
-class GameEnd : public ::testing::TestWithParam<Ending> {};
+class GameEnd : public TmuxTestWithParam<Ending> {};
 
 TEST_P(GameEnd, GivesTheTerminalBackAsItWas) {
     const Ending& ending = GetParam();
@@ -94,9 +94,11 @@ TEST_P(GameEnd, GivesTheTerminalBackAsItWas) {
     EXPECT_EQ(screen.at(at->first, at->second).bg, DEFAULT_COLOUR);
 }
 
+class GameEndWithClosedOutput : public TmuxTest {};
+
 // With its output piped into a reader that stops reading (game | head), the
 // game ends on its next frame, and the keyboard's terminal is given back.
-TEST(GameEndWithClosedOutput, GivesTheTerminalBackAsItWas) {
+TEST_F(GameEndWithClosedOutput, GivesTheTerminalBackAsItWas) {
     TmuxSession tmux;
     ASSERT_TRUE(tmux.startWrappedGame("head -c 100000 >/dev/null"));
     ASSERT_TRUE(waitUntil([&] { return tmux.wrappedStatus().has_value(); }))
@@ -139,7 +141,7 @@ void PrintTo(const FoundModes& modes, std::ostream* out) {
     return ::testing::AssertionSuccess();
 }
 
-class FoundOutputModes : public ::testing::TestWithParam<FoundModes> {};
+class FoundOutputModes : public TmuxTestWithParam<FoundModes> {};
 
 TEST_P(FoundOutputModes, RowsEndInCrLfAndQGivesTheModesBack) {
     const FoundModes& found = GetParam();

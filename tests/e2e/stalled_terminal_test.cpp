@@ -145,7 +145,7 @@ void PrintTo(const StalledStart& start, std::ostream* out) {
     *out << start.name;
 }
 
-class StartedStalled : public ::testing::TestWithParam<StalledStart> {};
+class StartedStalled : public TmuxTestWithParam<StalledStart> {};
 
 TEST_P(StartedStalled, EndsWithinASecondWithTheTerminalAsBefore) {
     const StalledStart& way = GetParam();

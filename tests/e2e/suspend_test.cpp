@@ -31,10 +31,12 @@ bool modesRaw(const std::string& tty) {
     return modes && isRaw(*modes);
 }
 
+class SuspendInTmux : public TmuxTest {};
+
 // The game started from an interactive shell with job control, as a player
 // starts it. dash leaves the terminal's modes to its jobs, so whatever the
 // terminal shows between Ctrl-Z and fg is the game's doing.
-TEST(Suspend, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
+TEST_F(SuspendInTmux, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
     TmuxSession tmux;
     ASSERT_TRUE(startInteractiveShell(tmux));
     const std::string tty = tmux.paneTty();
@@ -110,7 +112,7 @@ TEST(Suspend, SigcontResumesTheGameInItsOwnMode) {
 // A terminal window or a launcher that starts the game itself leaves no shell
 // to resume it: the kernel drops the stop (the process group is orphaned).
 // The game then keeps the terminal in its mode, and plays on.
-TEST(Suspend, CtrlZThatCannotStopTheGameLeavesItPlayingInItsOwnMode) {
+TEST_F(SuspendInTmux, CtrlZThatCannotStopTheGameLeavesItPlayingInItsOwnMode) {
     TmuxSession tmux;
     ASSERT_TRUE(tmux.startWrappedGame());
     ASSERT_TRUE(cellsShow(

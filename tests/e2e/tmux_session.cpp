@@ -1,6 +1,7 @@
 #include "e2e/tmux_session.h"
 
 #include "e2e/processes.h"
+#include "temporary_path.h"
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -13,12 +14,24 @@
 
 namespace e2e {
 
+const std::string& tmuxProgram() {
+    static const std::string program = ZEPHYR_TMUX;
+    return program;
+}
+
+std::string whyNoTmux() {
+    if (access(tmuxProgram().c_str(), X_OK) == 0) return "";
+    if (tmuxProgram().empty() || tmuxProgram().ends_with("-NOTFOUND"))
+        return "no tmux was found when the build was configured (ZEPHYR_TMUX)";
+    return "tmux " + tmuxProgram() + " (ZEPHYR_TMUX) cannot be run";
+}
+
 TmuxSession::TmuxSession() {
     // The server leaves its starter behind: as a subreaper we inherit it and
     // everything it leaves, and can reap them when the session ends.
     prctl(PR_SET_CHILD_SUBREAPER, 1);
-    char pattern[] = "/tmp/zephyr-e2e-XXXXXX";
-    if (mkdtemp(pattern)) dir_ = pattern;
+    std::string pattern = temporaryPattern("zephyr-e2e");
+    if (mkdtemp(pattern.data())) dir_ = pattern;
     socket_ = dir_ + "/sock";
     writeFile(dir_ + "/tmux.conf", "set -g status off\n"
                                    "set -g default-shell /bin/sh\n"
@@ -59,7 +72,7 @@ TmuxSession::~TmuxSession() {
 }
 
 std::vector<std::string> TmuxSession::tmux(std::vector<std::string> args) const {
-    std::vector<std::string> argv{"tmux", "-S", socket_, "-f", dir_ + "/tmux.conf"};
+    std::vector<std::string> argv{tmuxProgram(), "-S", socket_, "-f", dir_ + "/tmux.conf"};
     argv.insert(argv.end(), args.begin(), args.end());
     return argv;
 }

@@ -13,6 +13,11 @@
 
 namespace e2e {
 
+// The tmux the tests drive, as the build found it (ZEPHYR_TMUX).
+const std::string& tmuxProgram();
+// Why the game cannot be played in tmux here, or nothing when it can.
+std::string whyNoTmux();
+
 // A private tmux server (its own socket in its own folder) with one session
 // of one 80 x 31 pane, no status line.
 class TmuxSession {

@@ -53,10 +53,12 @@ pid_t gameFromShell(TmuxSession& tmux, const std::string& shell, const std::stri
     return cellsShow(menu, startButton()) ? tmux.gamePid() : 0;
 }
 
+class TypedAheadInTmux : public TmuxTest {};
+
 // A paste ends at once in the terminal, lines ended by CR as a terminal
 // sends Enter: "xq" and two shell commands. The first command is long, so
 // that the paste is more than the game takes in one read of 64 bytes.
-TEST(TypedAhead, APasteThatQuitsLeavesNothingForTheShell) {
+TEST_F(TypedAheadInTmux, APasteThatQuitsLeavesNothingForTheShell) {
     TmuxSession tmux;
     pid_t game = gameFromShell(tmux, "ENV= PS1='$ ' exec dash -i");
     ASSERT_GT(game, 0);
@@ -103,7 +105,7 @@ std::string pasteText(size_t bytes, const std::string& command) {
     return text + command + "\n";
 }
 
-class PasteThatQuits : public ::testing::TestWithParam<LongPaste> {};
+class PasteThatQuits : public TmuxTestWithParam<LongPaste> {};
 
 TEST_P(PasteThatQuits, GoesWithTheGameAndTheNextCommandRuns) {
     TmuxSession tmux;
@@ -149,7 +151,7 @@ void PrintTo(const Burst& burst, std::ostream* out) {
     *out << burst.name;
 }
 
-class ArrowBurst : public ::testing::TestWithParam<Burst> {};
+class ArrowBurst : public TmuxTestWithParam<Burst> {};
 
 TEST_P(ArrowBurst, MovesTheCrosshairByEveryArrowAndTheGameRunsOn) {
     const Burst& burst = GetParam();

@@ -189,7 +189,7 @@ void PrintTo(const WindowSizeCase& size, std::ostream* out) {
     *out << sizeText(size.columns, size.lines);
 }
 
-class SmallWindow : public ::testing::TestWithParam<WindowSizeCase> {};
+class SmallWindow : public TmuxTestWithParam<WindowSizeCase> {};
 
 TEST_P(SmallWindow, ShowsOnlyTheMessageScrollsNothingAndQuitsOnQ) {
     const int columns = GetParam().columns, lines = GetParam().lines;
@@ -224,9 +224,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SmallWindow,
 
 // ---- Growing and shrinking ---------------------------------------------------
 
+class GrowingWindow : public TmuxTest {};
+
 // The shell had filled the window and its scrollback before the game started;
 // once the window has grown, none of that shows, nor anything of the message.
-TEST(GrowingWindow, ShowsTheWholePictureAndNothingElse) {
+TEST_F(GrowingWindow, ShowsTheWholePictureAndNothingElse) {
     SizedGame game(60, 20, "seq 1 40");
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(waitUntil([&] { return showsMessage(game.tmux.wholeScreen(), 60, 20); }));
@@ -261,10 +263,12 @@ bool pointerOnTheButton(const Screen& screen) {
     return screen.at(on.y / CELL_HEIGHT, on.x / CELL_WIDTH - 1).upper() == 29;
 }
 
+class PausedLevel : public TmuxTest {};
+
 // The level shrunk out of sight for three seconds: the enemies, which close in
 // a pixel a frame and would have reached the player by then, stand where
 // they stood, and the picture after the pause is the very next frame.
-TEST(PausedLevel, StandsAsItWasAfterThreeSecondsInATooSmallWindow) {
+TEST_F(PausedLevel, StandsAsItWasAfterThreeSecondsInATooSmallWindow) {
     SizedGame game(80, 31);
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(waitUntil([&] { return showsMenu(game.tmux.screen()); }));
@@ -337,7 +341,7 @@ void PrintTo(const PausedKeys& keys, std::ostream* out) {
     *out << keys.name;
 }
 
-class PausedInput : public ::testing::TestWithParam<PausedKeys> {};
+class PausedInput : public TmuxTestWithParam<PausedKeys> {};
 
 TEST_P(PausedInput, MovesNothingAndTheMenuShowsAsBeforeOnceTheWindowGrows) {
     const PausedKeys& keys = GetParam();
@@ -369,10 +373,12 @@ TEST_P(PausedInput, MovesNothingAndTheMenuShowsAsBeforeOnceTheWindowGrows) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, PausedInput, ::testing::ValuesIn(PAUSED_KEYS), ByName());
 
+class SmallWindowSuspend : public TmuxTest {};
+
 // Ctrl-Z in a small window: the shell writes over the screen while the game
 // is stopped, and after fg the message stands again, the shell's lines gone,
 // though the window's size never changed.
-TEST(SmallWindowSuspend, ShowsTheMessageAgainAfterFg) {
+TEST_F(SmallWindowSuspend, ShowsTheMessageAgainAfterFg) {
     TmuxSession tmux;
     ASSERT_TRUE(tmux.start("ENV= PS1='$ ' exec dash -i"));
     ASSERT_TRUE(tmux.resize(60, 20));
@@ -401,7 +407,7 @@ TEST(SmallWindowSuspend, ShowsTheMessageAgainAfterFg) {
 
 // ---- Big enough: the frames of old --------------------------------------------
 
-class BigWindow : public ::testing::TestWithParam<WindowSizeCase> {};
+class BigWindow : public TmuxTestWithParam<WindowSizeCase> {};
 
 TEST_P(BigWindow, GetsTheFramesByteForByteAndNothingElse) {
     const int columns = GetParam().columns, lines = GetParam().lines;

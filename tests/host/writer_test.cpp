@@ -6,6 +6,7 @@
 
 #include "host/clock.h"
 #include "host/frame_output.h"
+#include "temporary_path.h"
 #include "terminal_harness.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,8 @@ namespace {
 // Output redirected to a file that already holds a line, written from its end
 // on: the game's output appended to a log, say.
 TEST(Writer, WritesARegularFileWhereItsOffsetStands) {
-    char path[] = "/tmp/zephyr-writer-XXXXXX";
+    std::string pattern = temporaryPattern("zephyr-writer");
+    char* path = pattern.data();
     int file = mkstemp(path);
     ASSERT_GE(file, 0);
     ASSERT_EQ(write(file, "before\n", 7), 7);
