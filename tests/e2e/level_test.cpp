@@ -89,10 +89,10 @@ TEST_P(StartButton, ClickShowsTheLevel) {
     ASSERT_TRUE(tmux.record(recording));
     ASSERT_TRUE(tmux.sendBytes(toStartButton()));
     // The pointer's left arm, just off the button, shows that it arrived.
-    Screen menu = tmux.waitForScreen([](const Screen& s) {
-        return s.at(19, 29).upper() == 29 && s.at(19, 29).lower() == BACKGROUND;
-    });
-    ASSERT_EQ(menu.at(19, 29).upper(), 29) << menu.describe(17, 21, 26, 36);
+    Point on = onStartButton();
+    Screen menu =
+        tmux.waitForScreen([&](const Screen& s) { return showsLeftArmOf(s, on.x, on.y); });
+    ASSERT_TRUE(showsLeftArmOf(menu, on.x, on.y)) << menu.describe(17, 21, 26, 36);
 
     ASSERT_TRUE(tmux.sendBytes(GetParam().key));
     // The enemies move, but the player, the gun on it, the finish block and

@@ -33,6 +33,12 @@ std::vector<CellColours> crosshairAt(int x, int y) {
     };
 }
 
+bool showsLeftArmOf(const Screen& screen, int x, int y) {
+    const CellColours arm = crosshairAt(x, y)[1];
+    const Cell& cell = screen.at(arm.row, arm.col);
+    return cell.upper() == arm.upper && cell.lower() == arm.lower;
+}
+
 std::vector<CellColours> cellBlock(int row, int col, const std::vector<std::string>& rows) {
     std::vector<CellColours> cells;
     for (size_t i = 0; i < rows.size(); i++) {

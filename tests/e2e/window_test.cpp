@@ -256,11 +256,9 @@ TEST_F(GrowingWindow, ShowsTheWholePictureAndNothingElse) {
     EXPECT_TRUE(showsMenu(game.tmux.screen()));
 }
 
-// The crosshair's left arm, just left of the button's edge, in the cell
-// beside the pointer's.
+// The pointer has walked onto the start button.
 bool pointerOnTheButton(const Screen& screen) {
-    Point on = onStartButton();
-    return screen.at(on.y / CELL_HEIGHT, on.x / CELL_WIDTH - 1).upper() == 29;
+    return showsLeftArmOf(screen, onStartButton().x, onStartButton().y);
 }
 
 class PausedLevel : public TmuxTest {};
