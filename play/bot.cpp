@@ -23,15 +23,24 @@ Phase pickPhase(Random& random) {
 
 constexpr const char WALK_KEYS[] = "wasd";
 
+// The screen position of the middle of an actor.
+void middleOnScreen(const Actor& a, int32_t& x, int32_t& y) {
+    x = int32_t(a.x - STATE.camX) + a.w / 2;
+    y = int32_t(a.y - STATE.camY) + a.h / 2;
+}
+
+// Whether the actor is active and its template's name begins with the prefix.
+bool activeNamed(const Actor& a, const char* prefix) {
+    return a.active && std::strncmp(a.tmpl->name, prefix, std::strlen(prefix)) == 0;
+}
+
 // The screen position of the middle of the first active actor whose template
 // name begins with the prefix.
 bool findOnScreen(const char* prefix, int32_t& x, int32_t& y) {
     const SceneState& scene = STATE.scenes[STATE.currentScene];
     for (int32_t i = 0; i < scene.actorCount; i++) {
-        const Actor& a = scene.actors[i];
-        if (!a.active || std::strncmp(a.tmpl->name, prefix, std::strlen(prefix)) != 0) continue;
-        x = int32_t(a.x - STATE.camX) + a.w / 2;
-        y = int32_t(a.y - STATE.camY) + a.h / 2;
+        if (!activeNamed(scene.actors[i], prefix)) continue;
+        middleOnScreen(scene.actors[i], x, y);
         return true;
     }
     return false;
@@ -79,12 +88,11 @@ bool nearestEnemyOnScreen(int32_t& x, int32_t& y) {
     float best = INFINITY;
     for (int32_t i = 0; i < level.actorCount; i++) {
         const Actor& a = level.actors[i];
-        if (!a.active || std::strncmp(a.tmpl->name, "Enemy", 5) != 0) continue;
+        if (!activeNamed(a, "Enemy")) continue;
         float d = std::hypot(a.x - player.x, a.y - player.y);
         if (d >= best) continue;
         best = d;
-        x = int32_t(a.x - STATE.camX) + a.w / 2;
-        y = int32_t(a.y - STATE.camY) + a.h / 2;
+        middleOnScreen(a, x, y);
     }
     return best < INFINITY;
 }
