@@ -14,6 +14,8 @@
 // Before each timed update the scene is put back as it was, so every
 // iteration times the same frame; the copy is a few hundred bytes (10 KB for
 // the worst case) and is timed with it.
+#include "started_world.h"
+
 #include "content/zephyr_outpost_pack.h"
 #include "host/main_loop.h"
 #include "render/framebuffer.h"
@@ -21,7 +23,6 @@
 #include "render/terminal_frame.h"
 #include "rules/actions.h"
 #include "rules/update.h"
-#include "world/scenes.h"
 #include "world/state.h"
 
 #include <benchmark/benchmark.h>
@@ -35,34 +36,27 @@
 
 namespace {
 
-constexpr int32_t LEVEL = SCENE_LEVEL;
+using started_world::LEVEL;
 // The time step of a frame that takes the loop's whole budget, as the game
 // steps in a terminal that keeps up. Only the timers read it, so the figures
 // do not depend on it.
-constexpr float DT = float(FRAME_MS) / 1000.0f;
-
-void startGame() {
-    startWorld(1);
-    STATE.running = 1;
-}
+constexpr float DT = started_world::FRAME_DT;
 
 void setUpMenu() {
-    startGame();
-    update(DT); // the title and the hint appear
+    started_world::startGame();
+    started_world::playFrames(1); // the title and the hint appear
 }
 
 // The level as the start button leaves it, played for twenty frames with the
 // pointer up and to the right of the player and D held: the player walks,
 // the camera follows, the enemies close in.
 void setUpLevel() {
-    startGame();
-    STATE.currentScene = LEVEL;
-    buildScene(LEVEL);
-    STATE.textCount = 0;
+    started_world::startGame();
+    started_world::enterLevel();
     STATE.pointerX = 240;
     STATE.pointerY = 60;
     STATE.keys[uint8_t('D')] = 1;
-    for (int32_t i = 0; i < 20; i++) update(DT);
+    started_world::playFrames(20);
 }
 
 void setUpWorst() {
