@@ -29,11 +29,8 @@ def exit_ms(path, key, rng):
             sys.exit("the game shows no frames")
         game.pump(rng.uniform(0.0, 0.033))
         typed = time.monotonic()
-        game.send(key)
-        while game.status is None and time.monotonic() - typed < 5.0:
-            game.pump(0.001)
-            game._reap(block=False)
-        return 1000.0 * (time.monotonic() - typed), game.status
+        status = game.quit(key, step=0.001)
+        return 1000.0 * (time.monotonic() - typed), status
 
 
 def main():

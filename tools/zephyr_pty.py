@@ -1,7 +1,7 @@
 """Runs the built game under an 80 x 31 pseudo-terminal and splits what it
 writes into frames. The tools that play the built game (measure.py, pace.py,
-cpu.py, screenshot.py, animation.py) all run it through this; standard
-library only."""
+cpu.py, screenshot.py, animation.py, exit_time.py) all run it through this;
+standard library only."""
 
 import fcntl
 import os
@@ -142,12 +142,13 @@ class Game:
                     return int(line.split()[1])
         return None
 
-    def quit(self, keys=b"q", timeout=5.0):
-        """Types the keys and waits for the game to end; its exit status."""
+    def quit(self, keys=b"q", timeout=5.0, step=0.02):
+        """Types the keys and waits for the game to end, looking every step
+        seconds; its exit status."""
         self.send(keys)
         deadline = time.monotonic() + timeout
         while self.status is None and time.monotonic() < deadline:
-            self.pump(0.02)
+            self.pump(step)
             self._reap(block=False)
         return self.status
 
