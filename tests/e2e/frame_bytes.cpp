@@ -1,6 +1,7 @@
 #include "e2e/frame_bytes.h"
 
 #include "e2e/game_facts.h"
+#include "e2e/screen.h"
 
 #include <cstdlib>
 #include <string>
@@ -34,7 +35,7 @@ bool takeCell(std::string_view bytes, size_t& at) {
     if (take(bytes, at, SET_BACKGROUND)) return takeColour(bytes, at) && take(bytes, at, " ");
     return take(bytes, at, SET_FOREGROUND) && takeColour(bytes, at) &&
            take(bytes, at, SET_BACKGROUND) && takeColour(bytes, at) &&
-           take(bytes, at, "\xe2\x96\x80");
+           take(bytes, at, UPPER_HALF_BLOCK);
 }
 
 } // namespace

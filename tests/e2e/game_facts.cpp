@@ -35,13 +35,13 @@ Walk vertical() {
     return walkTo(START_POINTER_Y, int(startButton().y));
 }
 
+} // namespace
+
 std::string repeated(std::string_view key, int times) {
     std::string keys;
     for (int i = 0; i < times; i++) keys += key;
     return keys;
 }
-
-} // namespace
 
 std::vector<std::string> splitFrames(std::string_view output) {
     std::vector<std::string> frames;

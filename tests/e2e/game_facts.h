@@ -25,6 +25,8 @@ size_t framesBegun(std::string_view output);
 // The arrow keys as a terminal sends them in its normal cursor-key mode.
 inline constexpr std::string_view ARROW_UP = "\x1b[A", ARROW_DOWN = "\x1b[B",
                                   ARROW_RIGHT = "\x1b[C", ARROW_LEFT = "\x1b[D";
+// A key pressed that many times in a row.
+std::string repeated(std::string_view key, int times);
 
 // Where the pointer starts: the middle of the screen.
 constexpr int START_POINTER_X = SCREEN_HALF_WIDTH, START_POINTER_Y = SCREEN_HALF_HEIGHT;

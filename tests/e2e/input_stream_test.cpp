@@ -131,7 +131,8 @@ TEST_P(ArrowApart, MovesThePointerAndDoesNotQuit) {
         if (i > 0) game.pump(60);
         ASSERT_TRUE(game.type(arrow.pieces[i]));
     }
-    const std::vector<CellColours> moved = joined({startButton(), crosshairAt(arrow.x, 120)});
+    const std::vector<CellColours> moved =
+        joined({startButton(), crosshairAt(arrow.x, START_POINTER_Y)});
     const std::vector<Box> texts{MENU_TITLE, MENU_HINT};
     waitUntil([&] {
         game.pump(10);

@@ -89,10 +89,8 @@ TEST_P(StartButton, ClickShowsTheLevel) {
     ASSERT_TRUE(tmux.record(recording));
     ASSERT_TRUE(tmux.sendBytes(toStartButton()));
     // The pointer's left arm, just off the button, shows that it arrived.
-    Point on = onStartButton();
-    Screen menu =
-        tmux.waitForScreen([&](const Screen& s) { return showsLeftArmOf(s, on.x, on.y); });
-    ASSERT_TRUE(showsLeftArmOf(menu, on.x, on.y)) << menu.describe(17, 21, 26, 36);
+    Screen menu = tmux.waitForScreen([](const Screen& s) { return pointerOnStartButton(s); });
+    ASSERT_TRUE(pointerOnStartButton(menu)) << menu.describe(17, 21, 26, 36);
 
     ASSERT_TRUE(tmux.sendBytes(GetParam().key));
     // The enemies move, but the player, the gun on it, the finish block and

@@ -75,7 +75,7 @@ const Walk WALKS[] = {
      20,
      // x = 0: the left arm is cut off.
      {{14, 0, BACKGROUND, 29}, {15, 0, 28, 23}, {15, 1, 23, BACKGROUND}},
-     crosshairAt(8, 120)},
+     crosshairAt(8, START_POINTER_Y)},
     {"Up",
      'A',
      'B',
@@ -84,7 +84,7 @@ const Walk WALKS[] = {
      15,
      // y = 0: the upper arm is cut off.
      {{0, 39, 29, BACKGROUND}, {0, 40, 28, 23}, {0, 41, 23, BACKGROUND}},
-     crosshairAt(160, 8)},
+     crosshairAt(START_POINTER_X, 8)},
     {"Down",
      'B',
      'A',
@@ -112,7 +112,7 @@ TEST_P(ArrowKeys, MoveTheCrosshairEightPixelsAPressAndStopAtTheEdge) {
     ASSERT_TRUE(tmux.startGame());
     ASSERT_TRUE(menuShows(waitForMenu(tmux, crosshairAt(START_POINTER_X, START_POINTER_Y)),
                           crosshairAt(START_POINTER_X, START_POINTER_Y)));
-    int x = 160, y = 120;
+    int x = START_POINTER_X, y = START_POINTER_Y;
     for (int step = 1; step < walk.steps; step++) {
         x += walk.dx;
         y += walk.dy;

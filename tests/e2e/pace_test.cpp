@@ -9,7 +9,6 @@
 
 #include "content/zephyr_outpost_pack.h"
 #include "rules/update.h"
-#include "world/scenes.h"
 #include "world/state.h"
 
 #include <signal.h>
@@ -82,9 +81,8 @@ bool showsTheCounter(const std::string& frame) {
 // who stands still: the level then resets and shows no counter for a frame.
 // The same game played headless counts them.
 int updatesUntilTheFirstReset() {
-    startWorld(1);
-    STATE.currentScene = SCENE_LEVEL;
-    buildScene(SCENE_LEVEL);
+    started_world::startGame();
+    started_world::enterLevel();
     update(started_world::FRAME_DT);
     int updates = 0;
     while (STATE.scenes[SCENE_LEVEL].started && updates < 1000) {

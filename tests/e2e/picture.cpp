@@ -33,8 +33,8 @@ std::vector<CellColours> crosshairAt(int x, int y) {
     };
 }
 
-bool showsLeftArmOf(const Screen& screen, int x, int y) {
-    const CellColours arm = crosshairAt(x, y)[1];
+bool pointerOnStartButton(const Screen& screen) {
+    const CellColours arm = crosshairAt(onStartButton().x, onStartButton().y)[1];
     const Cell& cell = screen.at(arm.row, arm.col);
     return cell.upper() == arm.upper && cell.lower() == arm.lower;
 }
@@ -59,8 +59,8 @@ std::vector<CellColours> cellBlock(int row, int col, const std::vector<std::stri
     for (const CellColours& cell : cells) expected[{cell.row, cell.col}] = {cell.upper, cell.lower};
     std::string wrong;
     int faults = 0;
-    for (int row = 0; row < 30; row++) {
-        for (int col = 0; col < 80; col++) {
+    for (int row = 0; row < GRID_ROWS; row++) {
+        for (int col = 0; col < GRID_COLUMNS; col++) {
             bool skip = false;
             for (const Box& box : ignored) skip = skip || box.contains(row, col);
             if (skip) continue;
@@ -100,8 +100,8 @@ std::vector<CellColours> cellBlock(int row, int col, const std::vector<std::stri
 }
 
 bool showsColour(const Screen& screen, int colour) {
-    for (int row = 0; row < 30; row++)
-        for (int col = 0; col < 80; col++)
+    for (int row = 0; row < GRID_ROWS; row++)
+        for (int col = 0; col < GRID_COLUMNS; col++)
             if (screen.at(row, col).upper() == colour || screen.at(row, col).lower() == colour)
                 return true;
     return false;
@@ -118,8 +118,8 @@ bool drawnIn(const Screen& screen, const Box& box) {
 
 std::vector<CellColours> everyCell(const Screen& screen) {
     std::vector<CellColours> cells;
-    for (int row = 0; row < 30; row++)
-        for (int col = 0; col < 80; col++)
+    for (int row = 0; row < GRID_ROWS; row++)
+        for (int col = 0; col < GRID_COLUMNS; col++)
             cells.push_back({row, col, screen.at(row, col).upper(), screen.at(row, col).lower()});
     return cells;
 }

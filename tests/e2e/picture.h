@@ -51,10 +51,10 @@ std::vector<CellColours> finishBlock();
 // 4 green ones average (19, 83, 34) = 29, 7 green (14, 126, 25) = 28 and one
 // green (24, 40, 43) = 23.
 std::vector<CellColours> crosshairAt(int x, int y);
-// Whether the crosshair's left arm shows beside a pointer at (x, y): the one
-// cell of it that stays clear of the start button when the pointer is on the
-// button's left edge, so it tells the pointer has arrived there.
-bool showsLeftArmOf(const Screen& screen, int x, int y);
+// Whether the pointer has walked onto the start button (onStartButton): the
+// crosshair's left arm shows beside it, the one cell of the crosshair that
+// stays clear of the button.
+bool pointerOnStartButton(const Screen& screen);
 
 // Cells given as rows of "upper/lower" pairs, the first at (row, col).
 std::vector<CellColours> cellBlock(int row, int col, const std::vector<std::string>& rows);

@@ -12,7 +12,6 @@
 #include "host/terminal_codes.h"
 #include "rules/actions.h"
 #include "rules/update.h"
-#include "world/scenes.h"
 #include "world/state.h"
 
 #include <fcntl.h>
@@ -69,7 +68,7 @@ struct Frame {
 // itself: the enemies step a pixel an update, and the player, who stands
 // still, is touched after as many updates every time.
 int updatesPerRound() {
-    startWorld(1);
+    started_world::startGame();
     execActionText("go to scene Level", nullptr);
     const Actor* enemy1 = nullptr;
     for (const Actor& actor : STATE.scenes[2].actors)

@@ -69,7 +69,8 @@ TEST_F(SuspendInTmux, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
         tmux.waitForScreen([&](const Screen& s) { return bool(screenShows(s, menu, texts)); }),
         menu, texts));
     ASSERT_TRUE(tmux.sendArrow('C'));
-    const std::vector<CellColours> moved = joined({startButton(), crosshairAt(168, 120)});
+    const std::vector<CellColours> moved =
+        joined({startButton(), crosshairAt(START_POINTER_X + 8, START_POINTER_Y)});
     EXPECT_TRUE(screenShows(
         tmux.waitForScreen([&](const Screen& s) { return bool(screenShows(s, moved, texts)); }),
         moved, texts));
@@ -130,7 +131,8 @@ TEST_F(SuspendInTmux, CtrlZThatCannotStopTheGameLeavesItPlayingInItsOwnMode) {
     EXPECT_TRUE(modesRaw(tty)) << "echo or line mode came back";
     EXPECT_TRUE(waitUntil([&] { return !tmux.cursorVisible(); })) << "the cursor stays shown";
     ASSERT_TRUE(tmux.sendArrow('C'));
-    const std::vector<CellColours> moved = joined({startButton(), crosshairAt(168, 120)});
+    const std::vector<CellColours> moved =
+        joined({startButton(), crosshairAt(START_POINTER_X + 8, START_POINTER_Y)});
     const std::vector<Box> texts{MENU_TITLE, MENU_HINT};
     EXPECT_TRUE(screenShows(
         tmux.waitForScreen([&](const Screen& s) { return bool(screenShows(s, moved, texts)); }),

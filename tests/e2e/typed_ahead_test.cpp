@@ -13,12 +13,6 @@ using namespace e2e;
 
 namespace {
 
-std::string arrows(int count, char final) {
-    std::string bytes;
-    for (int i = 0; i < count; i++) bytes += std::string("\x1b[") + final;
-    return bytes;
-}
-
 bool exists(const std::string& path) {
     return access(path.c_str(), F_OK) == 0;
 }
@@ -142,9 +136,10 @@ struct Burst {
 
 const Burst BURSTS[] = {
     // The 22nd arrow is cut after its ESC.
-    {"TwentyTwoArrows", arrows(12, 'D') + arrows(10, 'A'), 64, 40},
+    {"TwentyTwoArrows", repeated(ARROW_LEFT, 12) + repeated(ARROW_UP, 10), 64, 40},
     // 17 up run into the top edge at the 15th; the cut arrow is a down.
-    {"FortyArrows", arrows(17, 'A') + arrows(10, 'B') + arrows(13, 'D'), 56, 80},
+    {"FortyArrows", repeated(ARROW_UP, 17) + repeated(ARROW_DOWN, 10) + repeated(ARROW_LEFT, 13),
+     56, 80},
 };
 
 void PrintTo(const Burst& burst, std::ostream* out) {
@@ -184,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Bursts, ArrowBurst, ::testing::ValuesIn(BURSTS), ByName
 TEST(TypedAhead, AnEscapeThatEndsTheInputStillQuits) {
     PtyGame game;
     ASSERT_TRUE(game.waitForFrames(3));
-    ASSERT_TRUE(game.type(arrows(21, 'C') + "\x1b"));
+    ASSERT_TRUE(game.type(repeated(ARROW_RIGHT, 21) + "\x1b"));
     EXPECT_EQ(game.waitForExit(), std::optional<int>(0));
 }
 

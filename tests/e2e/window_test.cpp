@@ -13,7 +13,6 @@
 #include "rules/update.h"
 #include "size_message.h"
 #include "started_world.h"
-#include "world/scenes.h"
 #include "world/state.h"
 
 #include <signal.h>
@@ -32,7 +31,6 @@ namespace {
 const std::string HIDE_AND_CLEAR(::HIDE_AND_CLEAR);
 const std::string CLEAR(CLEAR_SCREEN);
 const std::string HOME(FRAME_START);
-const std::string UPPER_HALF = "\xe2\x96\x80";
 
 std::string sizeText(int columns, int lines) {
     return std::to_string(columns) + "x" + std::to_string(lines);
@@ -118,7 +116,8 @@ bool showsMessage(const Screen& screen, int columns, int lines) {
     for (size_t row = 0; row < screen.rows.size(); row++)
         for (size_t col = 0; col < screen.rows[row].size(); col++) {
             const Cell& cell = screen.rows[row][col];
-            if (cell.ch == UPPER_HALF || cell.fg != DEFAULT_COLOUR || cell.bg != DEFAULT_COLOUR)
+            if (cell.ch == UPPER_HALF_BLOCK || cell.fg != DEFAULT_COLOUR ||
+                cell.bg != DEFAULT_COLOUR)
                 return ::testing::AssertionFailure()
                        << "a picture cell at row " << row << ", column " << col;
         }
@@ -152,8 +151,8 @@ using started_world::FRAME_DT;
 
 // The menu as every frame of it shows it while nobody presses a key.
 std::string menuFrame() {
-    startWorld(1);
-    update(FRAME_DT);
+    started_world::startGame();
+    started_world::playFrames(1);
     drawScene();
     return throughTerminal(encodeFrame());
 }
@@ -162,8 +161,8 @@ std::string menuFrame() {
 // drawn; true when the frame after it is `after`. Nothing in the level
 // depends on the time step, so the frames are the game's own.
 bool levelGoesOn(const std::string& before, const std::string& after) {
-    startWorld(1);
-    update(FRAME_DT);
+    started_world::startGame();
+    started_world::playFrames(1);
     STATE.pointerX = onStartButton().x;
     STATE.pointerY = onStartButton().y;
     STATE.clicked = 1;
@@ -256,11 +255,6 @@ TEST_F(GrowingWindow, ShowsTheWholePictureAndNothingElse) {
     EXPECT_TRUE(showsMenu(game.tmux.screen()));
 }
 
-// The pointer has walked onto the start button.
-bool pointerOnTheButton(const Screen& screen) {
-    return showsLeftArmOf(screen, onStartButton().x, onStartButton().y);
-}
-
 class PausedLevel : public TmuxTest {};
 
 // The level shrunk out of sight for three seconds: the enemies, which close in
@@ -271,7 +265,7 @@ TEST_F(PausedLevel, StandsAsItWasAfterThreeSecondsInATooSmallWindow) {
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(waitUntil([&] { return showsMenu(game.tmux.screen()); }));
     ASSERT_TRUE(game.tmux.sendBytes(toStartButton()));
-    ASSERT_TRUE(waitUntil([&] { return pointerOnTheButton(game.tmux.screen()); }));
+    ASSERT_TRUE(waitUntil([&] { return pointerOnStartButton(game.tmux.screen()); }));
     ASSERT_TRUE(game.tmux.sendBytes("\r"));
     ASSERT_TRUE(waitUntil([&] { return bool(cellsShow(game.tmux.screen(), finishBlock())); }));
 
@@ -318,20 +312,14 @@ struct PausedKeys {
     bool (*asBefore)(const Screen&); // the screen before shrinking, and after growing
 };
 
-std::string repeated(int count, std::string_view key) {
-    std::string bytes;
-    for (int i = 0; i < count; i++) bytes += key;
-    return bytes;
-}
-
 // The menu with the crosshair on the start button's left edge.
 bool showsMenuWithThePointerOnTheButton(const Screen& screen) {
     return drawnIn(screen, MENU_TITLE) && !cellsShow(screen, finishBlock()) &&
-           pointerOnTheButton(screen);
+           pointerOnStartButton(screen);
 }
 
 const PausedKeys PAUSED_KEYS[] = {
-    {"SixLeftSixUp", "", repeated(6, ARROW_LEFT) + repeated(6, ARROW_UP), showsMenu},
+    {"SixLeftSixUp", "", repeated(ARROW_LEFT, 6) + repeated(ARROW_UP, 6), showsMenu},
     {"ClickOnTheButton", toStartButton(), "\r", showsMenuWithThePointerOnTheButton},
 };
 

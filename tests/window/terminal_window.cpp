@@ -1,7 +1,9 @@
 #include "window/terminal_window.h"
 
 #include "e2e/processes.h"
+#include "host/window_size.h"
 #include "render/terminal_frame.h"
+#include "temporary_path.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -37,8 +39,7 @@ bool onPath(const std::string& name) {
 
 // A new folder of our own under TMPDIR (or /tmp).
 std::string privateFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zephyr-window-XXXXXX";
+    std::string pattern = temporaryPattern("zephyr-window");
     return mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
@@ -58,7 +59,7 @@ void setChildEnvironment(const std::string& display, const std::string& home,
 } // namespace
 
 const TerminalProgram& xterm() {
-    constexpr int COLUMNS = 80, LINES = 31;
+    constexpr int COLUMNS = WINDOW_NEEDED.columns, LINES = WINDOW_NEEDED.lines;
     static const TerminalProgram program{
         .program = "xterm",
         .package = "xterm",
