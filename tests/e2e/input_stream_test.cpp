@@ -131,14 +131,12 @@ TEST_P(ArrowApart, MovesThePointerAndDoesNotQuit) {
         if (i > 0) game.pump(60);
         ASSERT_TRUE(game.type(arrow.pieces[i]));
     }
-    const std::vector<CellColours> moved =
-        joined({startButton(), crosshairAt(arrow.x, START_POINTER_Y)});
-    const std::vector<Box> texts{MENU_TITLE, MENU_HINT};
     waitUntil([&] {
         game.pump(10);
-        return bool(screenShows(lastWholeFrame(game), moved, texts));
+        return bool(menuShows(lastWholeFrame(game), arrow.x, START_POINTER_Y));
     });
-    EXPECT_TRUE(screenShows(lastWholeFrame(game), moved, texts)) << "the pointer did not move";
+    EXPECT_TRUE(menuShows(lastWholeFrame(game), arrow.x, START_POINTER_Y))
+        << "the pointer did not move";
     EXPECT_FALSE(game.waitForExit(0)) << "the arrows ended the game";
     ASSERT_TRUE(game.type("q"));
     EXPECT_EQ(game.waitForExit(), std::optional<int>(0));

@@ -10,15 +10,6 @@ using namespace e2e;
 
 namespace {
 
-const std::vector<Box> MENU_TEXTS{MENU_TITLE, MENU_HINT};
-
-// The menu with the crosshair's cells on top: the button, background
-// elsewhere, the texts' cells left open.
-::testing::AssertionResult menuShows(const Screen& screen,
-                                     const std::vector<CellColours>& pointer) {
-    return screenShows(screen, joined({startButton(), pointer}), MENU_TEXTS);
-}
-
 Screen waitForMenu(TmuxSession& tmux, const std::vector<CellColours>& pointer) {
     return tmux.waitForScreen([&](const Screen& s) { return bool(menuShows(s, pointer)); });
 }

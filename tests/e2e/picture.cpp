@@ -83,6 +83,15 @@ std::vector<CellColours> cellBlock(int row, int col, const std::vector<std::stri
                                          << screen.describe();
 }
 
+::testing::AssertionResult menuShows(const Screen& screen,
+                                     const std::vector<CellColours>& pointer) {
+    return screenShows(screen, joined({startButton(), pointer}), {MENU_TITLE, MENU_HINT});
+}
+
+::testing::AssertionResult menuShows(const Screen& screen, int pointerX, int pointerY) {
+    return menuShows(screen, crosshairAt(pointerX, pointerY));
+}
+
 ::testing::AssertionResult cellsShow(const Screen& screen, const std::vector<CellColours>& cells) {
     std::string wrong;
     for (const CellColours& cell : cells) {

@@ -65,6 +65,12 @@ std::vector<CellColours> cellBlock(int row, int col, const std::vector<std::stri
 ::testing::AssertionResult screenShows(const Screen& screen, const std::vector<CellColours>& cells,
                                        const std::vector<Box>& ignored = {});
 
+// The menu as screenShows sees it: the start button and the pointer's cells
+// (the crosshair at (x, y), or the cells given), the background elsewhere,
+// the title's and the hint's cells left open.
+::testing::AssertionResult menuShows(const Screen& screen, const std::vector<CellColours>& pointer);
+::testing::AssertionResult menuShows(const Screen& screen, int pointerX, int pointerY);
+
 // Holds when every listed cell shows its colours, whatever the others show.
 ::testing::AssertionResult cellsShow(const Screen& screen, const std::vector<CellColours>& cells);
 

@@ -149,13 +149,9 @@ TEST_P(FoundOutputModes, RowsEndInCrLfAndQGivesTheModesBack) {
     const std::string recording = tmux.dir() + "/output";
     ASSERT_TRUE(tmux.startWrappedGame("", found.stty));
     ASSERT_TRUE(tmux.record(recording));
-    auto showsMenu = [](const Screen& s) {
-        return screenShows(s,
-                           joined({startButton(), crosshairAt(START_POINTER_X, START_POINTER_Y)}),
-                           {MENU_TITLE, MENU_HINT});
-    };
-    Screen menu = tmux.waitForScreen([&](const Screen& s) { return bool(showsMenu(s)); });
-    EXPECT_TRUE(showsMenu(menu));
+    Screen menu = tmux.waitForScreen(
+        [](const Screen& s) { return bool(menuShows(s, START_POINTER_X, START_POINTER_Y)); });
+    EXPECT_TRUE(menuShows(menu, START_POINTER_X, START_POINTER_Y));
     ASSERT_TRUE(
         waitUntil([&] { return readFile(recording).find(FRAME_START) != std::string::npos; }));
     ASSERT_TRUE(tmux.sendBytes("q"));

@@ -62,18 +62,14 @@ TEST_F(SuspendInTmux, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
     EXPECT_TRUE(waitUntil([&] { return modesRaw(tty); })) << "the game did not take the terminal";
     EXPECT_TRUE(waitUntil([&] { return !tmux.cursorVisible(); })) << "the cursor stays shown";
     // The frames come back over what the shell printed, and keys reach the game.
-    const std::vector<CellColours> menu =
-        joined({startButton(), crosshairAt(START_POINTER_X, START_POINTER_Y)});
-    const std::vector<Box> texts{MENU_TITLE, MENU_HINT};
-    EXPECT_TRUE(screenShows(
-        tmux.waitForScreen([&](const Screen& s) { return bool(screenShows(s, menu, texts)); }),
-        menu, texts));
+    auto menuWithPointerAt = [](int x) {
+        return [x](const Screen& s) { return bool(menuShows(s, x, START_POINTER_Y)); };
+    };
+    Screen menu = tmux.waitForScreen(menuWithPointerAt(START_POINTER_X));
+    EXPECT_TRUE(menuShows(menu, START_POINTER_X, START_POINTER_Y));
     ASSERT_TRUE(tmux.sendArrow('C'));
-    const std::vector<CellColours> moved =
-        joined({startButton(), crosshairAt(START_POINTER_X + 8, START_POINTER_Y)});
-    EXPECT_TRUE(screenShows(
-        tmux.waitForScreen([&](const Screen& s) { return bool(screenShows(s, moved, texts)); }),
-        moved, texts));
+    Screen moved = tmux.waitForScreen(menuWithPointerAt(START_POINTER_X + 8));
+    EXPECT_TRUE(menuShows(moved, START_POINTER_X + 8, START_POINTER_Y));
 
     ASSERT_TRUE(tmux.sendBytes("q"));
     EXPECT_TRUE(waitUntil([&] { return processState(game) == 0; })) << "q did not end it";
@@ -131,13 +127,10 @@ TEST_F(SuspendInTmux, CtrlZThatCannotStopTheGameLeavesItPlayingInItsOwnMode) {
     EXPECT_TRUE(modesRaw(tty)) << "echo or line mode came back";
     EXPECT_TRUE(waitUntil([&] { return !tmux.cursorVisible(); })) << "the cursor stays shown";
     ASSERT_TRUE(tmux.sendArrow('C'));
-    const std::vector<CellColours> moved =
-        joined({startButton(), crosshairAt(START_POINTER_X + 8, START_POINTER_Y)});
-    const std::vector<Box> texts{MENU_TITLE, MENU_HINT};
-    EXPECT_TRUE(screenShows(
-        tmux.waitForScreen([&](const Screen& s) { return bool(screenShows(s, moved, texts)); }),
-        moved, texts))
-        << "the arrow did not reach the game";
+    constexpr int movedX = START_POINTER_X + 8;
+    Screen moved = tmux.waitForScreen(
+        [](const Screen& s) { return bool(menuShows(s, movedX, START_POINTER_Y)); });
+    EXPECT_TRUE(menuShows(moved, movedX, START_POINTER_Y)) << "the arrow did not reach the game";
 
     ASSERT_TRUE(tmux.sendBytes("q"));
     EXPECT_TRUE(waitUntil([&] { return tmux.wrappedStatus().has_value(); })) << "q did not end it";

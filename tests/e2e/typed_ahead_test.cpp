@@ -152,18 +152,14 @@ TEST_P(ArrowBurst, MovesTheCrosshairByEveryArrowAndTheGameRunsOn) {
     const Burst& burst = GetParam();
     TmuxSession tmux;
     ASSERT_TRUE(tmux.startWrappedGame());
-    const std::vector<Box> texts{MENU_TITLE, MENU_HINT};
-    const std::vector<CellColours> start =
-        joined({startButton(), crosshairAt(START_POINTER_X, START_POINTER_Y)});
-    ASSERT_TRUE(screenShows(
-        tmux.waitForScreen([&](const Screen& s) { return bool(screenShows(s, start, texts)); }),
-        start, texts));
+    Screen start = tmux.waitForScreen(
+        [](const Screen& s) { return bool(menuShows(s, START_POINTER_X, START_POINTER_Y)); });
+    ASSERT_TRUE(menuShows(start, START_POINTER_X, START_POINTER_Y));
 
     ASSERT_TRUE(tmux.sendBytes(burst.bytes));
-    const std::vector<CellColours> moved = joined({startButton(), crosshairAt(burst.x, burst.y)});
-    EXPECT_TRUE(screenShows(
-        tmux.waitForScreen([&](const Screen& s) { return bool(screenShows(s, moved, texts)); }),
-        moved, texts));
+    Screen moved =
+        tmux.waitForScreen([&](const Screen& s) { return bool(menuShows(s, burst.x, burst.y)); });
+    EXPECT_TRUE(menuShows(moved, burst.x, burst.y));
     EXPECT_FALSE(tmux.wrappedStatus()) << "the arrows ended the game";
 
     // An Escape press on its own still ends it.

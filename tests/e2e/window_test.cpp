@@ -138,11 +138,8 @@ bool showsMessage(const Screen& screen, int columns, int lines) {
     return ::testing::AssertionSuccess();
 }
 
-const std::vector<Box> MENU_TEXTS{MENU_TITLE, MENU_HINT};
-
 bool showsMenu(const Screen& screen) {
-    return screenShows(
-        screen, joined({startButton(), crosshairAt(START_POINTER_X, START_POINTER_Y)}), MENU_TEXTS);
+    return menuShows(screen, START_POINTER_X, START_POINTER_Y);
 }
 
 // ---- The game's own frames, made here by the same engine -------------------

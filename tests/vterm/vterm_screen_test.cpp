@@ -168,10 +168,7 @@ TEST(Libvterm, SeesTheMenuAsTmuxDoes) {
         runGameIn(80, 31, [](const std::string& output) { return framesBegun(output) >= 3; });
     ASSERT_EQ(run.status, 0);
     VtermView view = readThroughVterm(run.output, 80, 31);
-    EXPECT_TRUE(screenShows(view.screen,
-                            joined({startButton(), crosshairAt(START_POINTER_X, START_POINTER_Y)}),
-                            {MENU_TITLE, MENU_HINT}))
-        << view.screen.describe();
+    EXPECT_TRUE(menuShows(view.screen, START_POINTER_X, START_POINTER_Y)) << view.screen.describe();
     EXPECT_TRUE(drawnIn(view.screen, MENU_TITLE));
     EXPECT_TRUE(drawnIn(view.screen, MENU_HINT));
     // The 31st line stays the terminal's own, the cursor at its start, and

@@ -30,8 +30,6 @@ Screen menuAsDrawn(int pointerX) {
     return parseCapture(std::string(encodeFrame()));
 }
 
-const std::vector<Box> MENU_TEXTS{MENU_TITLE, MENU_HINT};
-
 class Xterm : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -77,8 +75,7 @@ TEST_F(Xterm, MenuPixelsShowTheFrameTheGameSentThroughThePalette) {
     ASSERT_TRUE(showsPicture(menuAsDrawn(START_POINTER_X)));
     // The same cells as worked out by hand: the button and the crosshair on
     // the background, the texts somewhere in their boxes.
-    EXPECT_TRUE(screenShows(
-        last_, joined({startButton(), crosshairAt(START_POINTER_X, START_POINTER_Y)}), MENU_TEXTS));
+    EXPECT_TRUE(menuShows(last_, START_POINTER_X, START_POINTER_Y));
     EXPECT_TRUE(drawnIn(last_, MENU_TITLE));
     EXPECT_TRUE(drawnIn(last_, MENU_HINT));
 }
@@ -91,9 +88,7 @@ TEST_F(Xterm, RightArrowKeysMoveTheCrosshairTwoCellsAPress) {
         int x = START_POINTER_X + 8 * press;
         ASSERT_TRUE(terminal_->key("Right"));
         ASSERT_TRUE(showsPicture(menuAsDrawn(x))) << "after " << press << " presses";
-        EXPECT_TRUE(screenShows(last_, joined({startButton(), crosshairAt(x, START_POINTER_Y)}),
-                                MENU_TEXTS))
-            << "after " << press << " presses";
+        EXPECT_TRUE(menuShows(last_, x, START_POINTER_Y)) << "after " << press << " presses";
     }
 }
 
