@@ -62,8 +62,9 @@ def _walk(start, to, less, more):
     return (more if to > start else less) * presses, end
 
 
-_ACROSS = _walk(START_POINTER[0], _start_button()[0], LEFT, RIGHT)
-_DOWN = _walk(START_POINTER[1], _start_button()[1], UP, DOWN)
+_BUTTON = _start_button()
+_ACROSS = _walk(START_POINTER[0], _BUTTON[0], LEFT, RIGHT)
+_DOWN = _walk(START_POINTER[1], _BUTTON[1], UP, DOWN)
 # The arrows from the pointer's start onto the start button: across to its
 # left edge, then to the first step inside its top edge, which leaves the
 # pointer at ON_BUTTON, (120, 152).

@@ -25,7 +25,6 @@ from game_facts import FINISH, LEFT, RIGHT, TO_BUTTON, background_of  # noqa: E4
 from zephyr_pty import Game  # noqa: E402
 
 
-
 def steady_window(game, seconds):
     """Frames begun, bytes per complete frame and CPU share over the window."""
     first = len(game.frames)
