@@ -125,19 +125,19 @@ void PrintTo(const FoundModes& modes, std::ostream* out) {
     *out << modes.name;
 }
 
-// From the first frame recorded on: whole frames, their rows ended by CR LF,
-// then only the restore bytes; how many frames.
-::testing::AssertionResult wholeFramesThenRestore(const std::string& out, int& frames) {
-    size_t at = out.find(FRAME_START);
-    frames = 0;
-    for (size_t length; at != std::string::npos && (length = frameLength(out.substr(at))) > 0;)
-        at += length, frames++;
-    if (at == std::string::npos) return ::testing::AssertionFailure() << "no frame recorded";
+// From the first frame recorded on: one whole frame or more, their rows
+// ended by CR LF, then only the restore bytes.
+::testing::AssertionResult wholeFramesThenRestore(const std::string& out) {
+    size_t first = out.find(FRAME_START);
+    if (first == std::string::npos) return ::testing::AssertionFailure() << "no frame recorded";
+    size_t at = afterWholeFrames(out, first);
+    if (at == first)
+        return ::testing::AssertionFailure()
+               << "no whole frame: " << ::testing::PrintToString(out.substr(first, 120));
     std::string restore(RESET_AND_SHOW);
     if (out.compare(at, restore.size(), restore) != 0)
         return ::testing::AssertionFailure()
-               << "after " << frames
-               << " whole frames: " << ::testing::PrintToString(out.substr(at, 120));
+               << "after the whole frames: " << ::testing::PrintToString(out.substr(at, 120));
     return ::testing::AssertionSuccess();
 }
 
@@ -163,10 +163,8 @@ TEST_P(FoundOutputModes, RowsEndInCrLfAndQGivesTheModesBack) {
     ASSERT_TRUE(before);
     EXPECT_EQ(before->c_oflag & found.cleared, 0u) << "the set-up left the terminal as it was";
     expectModesAsBefore(tmux);
-    int frames = 0;
     ASSERT_TRUE(waitUntil([&] { return readFile(recording).find("AFTER") != std::string::npos; }));
-    EXPECT_TRUE(wholeFramesThenRestore(readFile(recording), frames));
-    EXPECT_GE(frames, 1);
+    EXPECT_TRUE(wholeFramesThenRestore(readFile(recording)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Left, FoundOutputModes, ::testing::ValuesIn(FOUND_MODES), ByName());
