@@ -75,4 +75,8 @@ std::string backgroundOf(int colour) {
     return std::string(SET_BACKGROUND) + std::to_string(colour) + "m";
 }
 
+bool showsTheLevel(std::string_view frame) {
+    return frame.find(backgroundOf(FINISH)) != std::string_view::npos;
+}
+
 } // namespace e2e

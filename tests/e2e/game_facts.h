@@ -57,5 +57,7 @@ inline constexpr std::string_view SET_FOREGROUND = "\x1b[38;5;", SET_BACKGROUND 
 // The bytes that give a cell's lower half (or whole) the colour: a frame that
 // holds the finish block's holds the level.
 std::string backgroundOf(int colour);
+// Whether a frame's bytes show the level: they hold the finish block's colour.
+bool showsTheLevel(std::string_view frame);
 
 } // namespace e2e

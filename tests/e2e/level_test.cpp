@@ -107,8 +107,7 @@ TEST_P(StartButton, ClickShowsTheLevel) {
     // everything where the level places it, before anything has moved.
     std::vector<std::string> frames = splitFrames(readFile(recording));
     size_t first = 0;
-    while (first < frames.size() && frames[first].find(backgroundOf(FINISH)) == std::string::npos)
-        first++;
+    while (first < frames.size() && !showsTheLevel(frames[first])) first++;
     ASSERT_LT(first, frames.size()) << "no frame shows the finish block";
     ASSERT_GT(first, 0u) << "the recording begins inside the level";
     EXPECT_NE(frames[first - 1].find(backgroundOf(BUTTON)), std::string::npos)

@@ -65,10 +65,6 @@ TEST_P(Pace, FramesArriveThirtyASecond) {
     EXPECT_EQ(game.waitForExit(), std::optional<int>(0));
 }
 
-bool showsTheLevel(const std::string& frame) {
-    return frame.find(backgroundOf(FINISH)) != std::string::npos;
-}
-
 // Whether the frame's first row of cells is not plain background: the
 // level's counter text, at the top left, is shown.
 bool showsTheCounter(const std::string& frame) {
