@@ -81,7 +81,8 @@ def main():
         for r in range(args.rounds):
             order = runs[r % len(runs):] + runs[: r % len(runs)]
             for run in order:
-                share = cpu_share(floor if run == "floor" else run, args.seconds, facts_of(games[0]))
+                program = floor if run == "floor" else run
+                share = cpu_share(program, args.seconds, facts_of(games[0]))
                 shares[run].append(share)
                 print(f"round {r + 1}: {run}: {share:.3f} % of one core", flush=True)
 

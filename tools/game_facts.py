@@ -24,7 +24,8 @@ def _read(program):
         out = subprocess.run([program], check=True, capture_output=True, text=True).stdout
     except (OSError, subprocess.CalledProcessError) as error:
         sys.exit(f"cannot read the game's facts from {program}: {error}")
-    return {name: values.split() for name, _, values in (line.partition(" ") for line in out.splitlines())}
+    lines = (line.partition(" ") for line in out.splitlines())
+    return {name: values.split() for name, _, values in lines}
 
 
 def _walk(start, to, step, less, more):

@@ -44,7 +44,8 @@ class Game:
                 os.execv(path, [path])
             finally:
                 os._exit(127)
-        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", self.facts.window_lines, self.facts.window_columns, 0, 0))
+        window = struct.pack("HHHH", self.facts.window_lines, self.facts.window_columns, 0, 0)
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, window)
         self.frames = []
         self.status = None
         self._pending = b""  # bytes before the first cursor-home, or a split one
