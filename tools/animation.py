@@ -2,7 +2,7 @@
 """Makes docs/play.png, a few seconds of play as an animated PNG (APNG), from
 real frames of the built game.
 
-The game is started under an 80 x 31 pseudo-terminal and played: the
+The game is started under a pseudo-terminal of its size and played: the
 crosshair goes onto the Start button and clicks, the level starts, the
 crosshair goes up over the Player and a shot brings down the enemy that comes
 from above. Every frame the game wrote is kept, at the time it came: each is
@@ -24,27 +24,13 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from game_facts import (  # noqa: E402
-    CELL_H,
-    CELL_W,
-    FINISH,
-    ON_BUTTON,
-    POINTER_STEP,
-    RIGHT,
-    TO_BUTTON,
-    UP,
-    background_of,
-)
+from game_facts import RIGHT, UP  # noqa: E402
 from screenshot import PNG_SIGNATURE, chunk, xterm_rgb  # noqa: E402
 from zephyr_pty import Game, cells  # noqa: E402
 
 # In the level, from the button to (160, 88): straight above the gun, on the
 # line Enemy1 walks down toward the Player.
 ABOVE_GUN = (160, 88)
-TO_ENEMY1 = (
-    RIGHT * ((ABOVE_GUN[0] - ON_BUTTON[0]) // POINTER_STEP)
-    + UP * ((ON_BUTTON[1] - ABOVE_GUN[1]) // POINTER_STEP)
-)
 PRESS_FRAMES = 3  # frames between two arrow presses, so the crosshair is seen moving
 HOLD_LAST_MS = 1500  # the last frame stays this long before the picture starts again
 COUNTER_ROWS = 3  # the cell rows of "ENEMIES LEFT: 5", above every actor
@@ -64,14 +50,21 @@ def wait(game, frames):
         sys.exit("the game stopped showing frames")
 
 
+def to_enemy1(facts):
+    """The arrows from the start button to ABOVE_GUN."""
+    x, y = facts.on_button
+    step = facts.pointer_step
+    return RIGHT * ((ABOVE_GUN[0] - x) // step) + UP * ((y - ABOVE_GUN[1]) // step)
+
+
 def play(game):
     """Plays the scene and returns its complete frames, oldest first."""
     wait(game, 15)  # the menu
-    press_each(game, TO_BUTTON, PRESS_FRAMES)
+    press_each(game, game.facts.to_button, PRESS_FRAMES)
     wait(game, 10)
     game.send(b"\r")  # start
     wait(game, 6)
-    press_each(game, TO_ENEMY1, 2)
+    press_each(game, to_enemy1(game.facts), 2)
     game.send(b"e")  # fire
     wait(game, 30)  # the bullet flies and Enemy1 falls
     game.quit()
@@ -81,7 +74,7 @@ def play(game):
 # ---- Pictures -----------------------------------------------------------------
 
 
-def indexed_rows(grid, scale, box):
+def indexed_rows(facts, grid, scale, box):
     """The rows of palette indices of the cells in box (left, top, right, bottom)."""
     left, top, right, bottom = box
     rows = []
@@ -89,8 +82,8 @@ def indexed_rows(grid, scale, box):
         for half in (0, 1):
             line = bytearray()
             for pair in cell_row[left:right]:
-                line += bytes([pair[half]]) * (CELL_W * scale)
-            rows += [bytes(line)] * (CELL_H // 2 * scale)
+                line += bytes([pair[half]]) * (facts.cell_w * scale)
+            rows += [bytes(line)] * (facts.cell_h // 2 * scale)
     return rows
 
 
@@ -112,10 +105,11 @@ def compressed(rows):
     return zlib.compress(b"".join(b"\x00" + row for row in rows), 9)
 
 
-def apng(frames, scale):
+def apng(facts, frames, scale):
     """frames: (grid, milliseconds shown). An indexed APNG that loops forever."""
+    cell_w, cell_h = facts.cell_w * scale, facts.cell_h * scale
     height, width = len(frames[0][0]), len(frames[0][0][0])
-    size = width * CELL_W * scale, height * CELL_H * scale
+    size = width * cell_w, height * cell_h
     palette = b"".join(bytes(xterm_rgb(i)) for i in range(256))
     out = [PNG_SIGNATURE, chunk(b"IHDR", struct.pack(">IIBBBBB", *size, 8, 3, 0, 0, 0))]
     out += [chunk(b"acTL", struct.pack(">II", len(frames), 0)), chunk(b"PLTE", palette)]
@@ -127,17 +121,17 @@ def apng(frames, scale):
         control = struct.pack(
             ">IIIIIHHBB",
             sequence,
-            (right - left) * CELL_W * scale,
-            (bottom - top) * CELL_H * scale,
-            left * CELL_W * scale,
-            top * CELL_H * scale,
+            (right - left) * cell_w,
+            (bottom - top) * cell_h,
+            left * cell_w,
+            top * cell_h,
             max(1, round(ms)),
             1000,
             0,  # nothing is cleared after the frame: the next one draws over it
             0,  # the frame's pixels replace what was there
         )
         out.append(chunk(b"fcTL", control))
-        data = compressed(indexed_rows(grid, scale, box))
+        data = compressed(indexed_rows(facts, grid, scale, box))
         if previous is None:
             out.append(chunk(b"IDAT", data))
             sequence += 1
@@ -149,12 +143,12 @@ def apng(frames, scale):
     return b"".join(out)
 
 
-def timed_changes(frames):
+def timed_changes(facts, frames):
     """The frames as (grid, milliseconds shown), a frame that changes nothing
     added to the time of the one before."""
     shown = []
     for frame, following in zip(frames, frames[1:] + [None]):
-        grid = cells(frame.data)
+        grid = cells(facts, frame.data)
         ms = HOLD_LAST_MS if following is None else 1000 * (following.started - frame.started)
         if shown and shown[-1][0] == grid:
             shown[-1][1] += ms
@@ -175,14 +169,15 @@ def main():
 
     with Game(os.path.abspath(args.game)) as game:
         frames = play(game)
-    level = [f for f in frames if background_of(FINISH) in f.data]  # seen only in the level
+    facts = game.facts
+    level = [f for f in frames if facts.shows_level(f.data)]
     if not level or level[-1] is not frames[-1]:
         sys.exit("the click on Start did not show the level")
-    if cells(level[0].data)[:COUNTER_ROWS] == cells(level[-1].data)[:COUNTER_ROWS]:
+    if cells(facts, level[0].data)[:COUNTER_ROWS] == cells(facts, level[-1].data)[:COUNTER_ROWS]:
         sys.exit("the shot brought no enemy down: the counter still says 5")
 
-    shown = timed_changes(frames)
-    picture = apng(shown, args.scale)
+    shown = timed_changes(facts, frames)
+    picture = apng(facts, shown, args.scale)
     with open(args.out, "wb") as f:
         f.write(picture)
     seconds = sum(ms for _, ms in shown) / 1000

@@ -19,6 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from game_facts import facts_of  # noqa: E402
 from zephyr_pty import Game  # noqa: E402
 
 WARM_UP = 1.0  # seconds before the window: the menu's texts shown, the screen cleared
@@ -51,9 +52,9 @@ def cpu_ns(pid):
         return int(stat.read().split()[0])
 
 
-def cpu_share(path, seconds):
+def cpu_share(path, seconds, facts):
     """% of one core the program used over the window, on the menu at rest."""
-    with Game(path) as program:
+    with Game(path, facts=facts) as program:
         program.pump(WARM_UP)
         cpu0, t0 = cpu_ns(program.pid), time.monotonic()
         program.pump(seconds)
@@ -80,7 +81,8 @@ def main():
         for r in range(args.rounds):
             order = runs[r % len(runs):] + runs[: r % len(runs)]
             for run in order:
-                share = cpu_share(floor if run == "floor" else run, args.seconds)
+                program = floor if run == "floor" else run
+                share = cpu_share(program, args.seconds, facts_of(games[0]))
                 shares[run].append(share)
                 print(f"round {r + 1}: {run}: {share:.3f} % of one core", flush=True)
 

@@ -2,7 +2,7 @@
 """Times how long the built game takes to end after a quitting key, as a
 player waits for the shell to come back: from writing the key to the
 pseudo-terminal until the game's process has exited. Each run starts a fresh
-game under an 80 x 31 pseudo-terminal, lets it draw a few frames, types the
+game under a pseudo-terminal of its size, lets it draw a few frames, types the
 key at a random moment of the frame cycle, and reads the game's output
 meanwhile. Prints the median and the slowest run for each key.
 

@@ -1,84 +1,92 @@
 """The game's facts as the tools meet them on the terminal's side, in one
 place: the terminal the game needs, its grid of cells, where a frame begins,
-the arrow keys, the walk from the pointer's start onto the start button, and
-the colours the tools look for. What the game states in its sources (the
-grid, the cursor-home sequence, the pointer's start and step, the button's
-place) is read from them; standard library only."""
+the walk from the pointer's start onto the start button, the colours the
+tools look for, and whether a frame shows the level. What the game states
+itself is printed by zephyr_facts (tools/facts.cpp), which is built beside
+the game; the arrow keys are the terminal's. Standard library only."""
 
-import codecs
 import os
-import re
-
-SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")
-
-
-def _source(path):
-    with open(os.path.join(SOURCES, path), encoding="utf-8") as f:
-        return f.read()
-
-
-def _number(path, name):
-    """The value of `name = N` in the source file."""
-    return int(re.search(r"\b%s = (\d+)" % name, _source(path)).group(1))
-
-
-def _string(path, name):
-    """The bytes of `name = "..."` in the source file, its escapes undone."""
-    literal = re.search(r'\b%s = "((?:[^"\\]|\\.)*)"' % name, _source(path)).group(1)
-    return codecs.decode(literal, "unicode_escape").encode("latin-1")
-
-
-# The picture and its grid of cells: each cell the upper half block, its
-# upper half 4 x 4 pixels in the foreground colour, its lower half in the
-# background colour.
-SCREEN_W = _number("world/state.h", "SCREEN_WIDTH")
-SCREEN_H = _number("world/state.h", "SCREEN_HEIGHT")
-CELL_W = _number("render/terminal_frame.h", "CELL_WIDTH")
-CELL_H = 2 * _number("render/terminal_frame.h", "HALF_HEIGHT")
-COLS, CELL_ROWS = SCREEN_W // CELL_W, SCREEN_H // CELL_H
-# The terminal the game needs: the grid and one line more.
-ROWS = CELL_ROWS + 1
-
-# Every frame begins with the cursor sent home.
-HOME = _string("render/terminal_frame.h", "CURSOR_HOME")
+import subprocess
+import sys
 
 # The arrow keys as a terminal sends them in its normal cursor-key mode.
 UP, DOWN, RIGHT, LEFT = b"\x1b[A", b"\x1b[B", b"\x1b[C", b"\x1b[D"
 
-# The pointer starts in the middle of the screen and moves this far a press.
-START_POINTER = (SCREEN_W // 2, SCREEN_H // 2)
-POINTER_STEP = _number("host/keys.h", "POINTER_STEP")
+
+def facts_program(game):
+    """The zephyr_facts built beside the game."""
+    return os.path.join(os.path.dirname(os.path.abspath(game)), "zephyr_facts")
 
 
-def _start_button():
-    """The top-left corner of the menu's start button, from its template."""
-    found = re.search(r'\{"Start", \d+, (\d+), (\d+),', _source("content/zephyr_outpost_pack.cpp"))
-    return int(found.group(1)), int(found.group(2))
+def _read(program):
+    """Every fact the program prints, by name, as its list of values."""
+    try:
+        out = subprocess.run([program], check=True, capture_output=True, text=True).stdout
+    except (OSError, subprocess.CalledProcessError) as error:
+        sys.exit(f"cannot read the game's facts from {program}: {error}")
+    lines = (line.partition(" ") for line in out.splitlines())
+    return {name: values.split() for name, _, values in lines}
 
 
-def _walk(start, to, less, more):
-    presses = -(-abs(to - start) // POINTER_STEP)
-    end = start + (presses if to > start else -presses) * POINTER_STEP
+def _walk(start, to, step, less, more):
+    """The presses of step from start that first reach to or pass it, and
+    where they leave the pointer."""
+    presses = -(-abs(to - start) // step)
+    end = start + (presses if to > start else -presses) * step
     return (more if to > start else less) * presses, end
 
 
-_BUTTON = _start_button()
-_ACROSS = _walk(START_POINTER[0], _BUTTON[0], LEFT, RIGHT)
-_DOWN = _walk(START_POINTER[1], _BUTTON[1], UP, DOWN)
-# The arrows from the pointer's start onto the start button: across to its
-# left edge, then to the first step inside its top edge, which leaves the
-# pointer at ON_BUTTON, (120, 152).
-TO_BUTTON = _ACROSS[0] + _DOWN[0]
-ON_BUTTON = (_ACROSS[1], _DOWN[1])
+class Facts:
+    """The facts of one built game."""
 
-# The palette indices of the solid colours the tools look for, worked out
-# by hand from their RGB as the game maps colours: the background
-# (26, 26, 46), the start button (51, 255, 102), the finish block
-# (51, 255, 255).
-BACKGROUND, BUTTON, FINISH = 59, 84, 87
+    def __init__(self, program):
+        found = _read(program)
+
+        def numbers(name):
+            return [int(v) for v in found[name]]
+
+        # The picture and its grid of cells: each cell the upper half block,
+        # its upper half in the foreground colour, its lower half in the
+        # background colour.
+        self.screen_w, self.screen_h = numbers("screen")
+        self.cell_w, self.cell_h = numbers("cell")
+        self.columns, self.cell_rows = numbers("grid")
+        # The terminal the game needs: the grid and the line where the cursor ends.
+        self.window_columns, self.window_lines = numbers("window")
+        # Every frame begins with these bytes: the cursor sent home.
+        self.home = bytes.fromhex(found["frame_start"][0])
+        self.start_pointer = tuple(numbers("pointer_start"))
+        self.pointer_step = numbers("pointer_step")[0]
+        self.start_button = tuple(numbers("start_button"))  # x, y, width, height
+        # The palette indices of the plain colours the tools look for.
+        self.background = numbers("background")[0]
+        self.button = numbers("button")[0]
+        self.finish = numbers("finish")[0]
+
+        across = _walk(self.start_pointer[0], self.start_button[0], self.pointer_step, LEFT, RIGHT)
+        down = _walk(self.start_pointer[1], self.start_button[1], self.pointer_step, UP, DOWN)
+        # The arrows from the pointer's start onto the start button: across to
+        # its left edge, then to the first step inside its top edge, which
+        # leaves the pointer at on_button.
+        self.to_button = across[0] + down[0]
+        self.on_button = (across[1], down[1])
+
+    def background_of(self, colour):
+        """The bytes that give a cell's lower half (or whole) the colour."""
+        return b"\x1b[48;5;%dm" % colour
+
+    def shows_level(self, frame):
+        """Whether a frame's bytes show the level: only it holds the finish
+        block's colour."""
+        return self.background_of(self.finish) in frame
 
 
-def background_of(colour):
-    """The bytes that give a cell's lower half (or whole) the colour: a frame
-    that holds the finish block's holds the level."""
-    return b"\x1b[48;5;%dm" % colour
+_FACTS = {}
+
+
+def facts_of(game):
+    """The facts of the game at that path, read once."""
+    program = facts_program(game)
+    if program not in _FACTS:
+        _FACTS[program] = Facts(program)
+    return _FACTS[program]

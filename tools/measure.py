@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Measures the built game the way a terminal sees it, under an 80 x 31
-pseudo-terminal, and prints the figures:
+"""Measures the built game the way a terminal sees it, under a pseudo-terminal
+of the size it needs, and prints the figures:
 
   - frames per second at steady state on the menu (frames begin with ESC [H),
   - bytes per frame as read from the terminal,
@@ -21,7 +21,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from game_facts import FINISH, LEFT, RIGHT, TO_BUTTON, background_of  # noqa: E402
+from game_facts import LEFT, RIGHT  # noqa: E402
 from zephyr_pty import Game  # noqa: E402
 
 
@@ -84,11 +84,11 @@ def main():
             else:
                 latencies.append(ms)
 
-        game.send(TO_BUTTON)
+        game.send(game.facts.to_button)
         game.pump(0.3)
         game.send(b"\r")
         game.pump(1.0)
-        if background_of(FINISH) not in game.last_complete().data:
+        if not game.facts.shows_level(game.last_complete().data):
             sys.exit("the click on Start did not show the level (no finish block)")
         level_fps, level_bytes, level_cpu = steady_window(game, args.seconds)
         peak_kb = game.status_field("VmHWM")

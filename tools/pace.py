@@ -24,7 +24,6 @@ import sys
 import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from game_facts import BACKGROUND, FINISH, TO_BUTTON, background_of  # noqa: E402
 from zephyr_pty import Game, cells  # noqa: E402
 
 # Enemy1 comes straight down onto the player in cell columns 40..45; above
@@ -33,23 +32,23 @@ ENEMY1_COLUMNS = range(40, 46)
 ABOVE_PLAYER = range(2, 15)
 
 
-def enemy1_top(frame):
+def enemy1_top(facts, frame):
     """The first half-row (two per cell row) above the player in Enemy1's
     columns that shows anything but background, or None."""
-    rows = cells(frame.data)
+    rows = cells(facts, frame.data)
     for row in ABOVE_PLAYER:
         for half in (0, 1):
-            if any(rows[row][col][half] != BACKGROUND for col in ENEMY1_COLUMNS):
+            if any(rows[row][col][half] != facts.background for col in ENEMY1_COLUMNS):
                 return 2 * row + half
     return None
 
 
-def restarts(frames):
+def restarts(facts, frames):
     """Indices of the frames in which the level has just started over: Enemy1
     is back at least 16 pixels higher than in the frame before."""
     found, last = [], None
     for i, frame in enumerate(frames):
-        top = enemy1_top(frame)
+        top = enemy1_top(facts, frame)
         if top is not None and last is not None and top <= last - 4:
             found.append(i)
         last = top if top is not None else last
@@ -69,11 +68,11 @@ def measure(game_path, rate, seconds, resize_every_ms=0):
     with Game(game_path, rate=rate or None) as game:
         if not game.wait_frames(3, timeout=10):
             sys.exit("the game shows no frames")
-        game.send(TO_BUTTON)
+        game.send(game.facts.to_button)
         game.pump(0.5)
         game.send(b"\r")
         game.pump(1.5)
-        if background_of(FINISH) not in game.last_complete().data:
+        if not game.facts.shows_level(game.last_complete().data):
             sys.exit("the click on Start did not show the level")
         stop = threading.Event()
         storm = threading.Thread(target=resize_storm, args=(game.pid, resize_every_ms, stop))
@@ -86,7 +85,7 @@ def measure(game_path, rate, seconds, resize_every_ms=0):
         if resize_every_ms > 0:
             storm.join()
         status = game.quit()
-    starts = restarts(frames)
+    starts = restarts(game.facts, frames)
     fps = len(frames) / seconds
     rounds = [frames[b].done - frames[a].done for a, b in zip(starts, starts[1:])]
     per_round = [b - a for a, b in zip(starts, starts[1:])]

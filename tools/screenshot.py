@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the pictures in docs/ from real frames of the built game.
 
-The game is started under an 80 x 31 pseudo-terminal and played a little;
+The game is started under a pseudo-terminal of the size it needs and played a little;
 a frame it wrote is turned into a PNG the way a terminal shows it: every cell
 4 x 8 pixels, its upper half in the half block's foreground colour and its
 lower half in the background colour, both from the xterm 256-colour palette,
@@ -18,7 +18,6 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from game_facts import CELL_H, CELL_W, FINISH, TO_BUTTON, background_of  # noqa: E402
 from zephyr_pty import Game, cells  # noqa: E402
 
 
@@ -62,16 +61,16 @@ def png(width, height, rows):
     )
 
 
-def picture(frame_bytes, scale):
-    grid = cells(frame_bytes)
+def picture(facts, frame_bytes, scale):
+    grid = cells(facts, frame_bytes)
     rows = []
     for cell_row in grid:
         for half in (0, 1):
             line = bytearray()
             for upper, lower in cell_row:
-                line += bytes(xterm_rgb(lower if half else upper)) * (CELL_W * scale)
-            rows += [line] * (CELL_H // 2 * scale)
-    width = len(grid[0]) * CELL_W * scale
+                line += bytes(xterm_rgb(lower if half else upper)) * (facts.cell_w * scale)
+            rows += [line] * (facts.cell_h // 2 * scale)
+    width = len(grid[0]) * facts.cell_w * scale
     return png(width, len(rows), rows)
 
 
@@ -94,21 +93,21 @@ def main():
 
     with Game(os.path.abspath(args.game)) as game:
         menu = frame_after(game, 10)
-        game.send(TO_BUTTON)
+        game.send(game.facts.to_button)
         frame_after(game, 5)
         game.send(b"\r")  # start
         frame_after(game, 30)  # the enemies close in
         game.send(b"e")  # fire toward the crosshair
         level = frame_after(game, 5)
         game.quit()
-    if background_of(FINISH) not in level:
+    if not game.facts.shows_level(level):
         sys.exit("the click on Start did not show the level")
 
     os.makedirs(args.out, exist_ok=True)
     for name, frame in (("menu.png", menu), ("level.png", level)):
         path = os.path.join(args.out, name)
         with open(path, "wb") as f:
-            f.write(picture(frame, args.scale))
+            f.write(picture(game.facts, frame, args.scale))
         print(path)
 
 

@@ -1,5 +1,5 @@
-"""Runs the built game under an 80 x 31 pseudo-terminal and splits what it
-writes into frames. The tools that play the built game (measure.py, pace.py,
+"""Runs the built game under a pseudo-terminal of the size it needs and
+splits what it writes into frames. The tools that play the built game (measure.py, pace.py,
 cpu.py, screenshot.py, animation.py, exit_time.py) all run it through this;
 standard library only."""
 
@@ -14,7 +14,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from game_facts import CELL_ROWS, COLS, HOME, ROWS  # noqa: E402
+from game_facts import facts_of  # noqa: E402
 
 
 class Frame:
@@ -28,19 +28,24 @@ class Frame:
 
 
 class Game:
-    """The game under a pseudo-terminal. With a rate, the reader takes at most
-    that many bytes a second, as a terminal behind a slow link does."""
+    """The game under a pseudo-terminal, its facts (game_facts.Facts) at
+    hand. With a rate, the reader takes at most that many bytes a second, as
+    a terminal behind a slow link does. The facts are read before the game
+    starts; a program without them (the floor of cpu.py) is given the
+    game's."""
 
     BURST = 16384  # the most a paced reader takes at once after a pause
 
-    def __init__(self, path, rate=None):
+    def __init__(self, path, rate=None, facts=None):
+        self.facts = facts or facts_of(path)
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             try:
                 os.execv(path, [path])
             finally:
                 os._exit(127)
-        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+        window = struct.pack("HHHH", self.facts.window_lines, self.facts.window_columns, 0, 0)
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, window)
         self.frames = []
         self.status = None
         self._pending = b""  # bytes before the first cursor-home, or a split one
@@ -101,25 +106,27 @@ class Game:
             self._reap(block=True)
             return
         data = self._pending + chunk
+        home = self.facts.home
         self._pending = b""
         while data:
-            at = data.find(HOME)
+            at = data.find(home)
             if at < 0:
-                keep = 2 if data.endswith(b"\x1b[") else 1 if data.endswith(b"\x1b") else 0
+                # A frame's start cut in two waits for its rest.
+                keep = next((k for k in range(len(home) - 1, 0, -1) if data.endswith(home[:k])), 0)
                 self._append(data[: len(data) - keep], now)
                 self._pending = data[len(data) - keep :]
                 return
             self._append(data[:at], now)
             self.frames.append(Frame(now))
-            self.frames[-1].data += HOME
-            data = data[at + len(HOME) :]
+            self.frames[-1].data += home
+            data = data[at + len(home) :]
 
     def _append(self, data, now):
         if not self.frames or not data:
             return
         frame = self.frames[-1]
         frame.data += data
-        if frame.done is None and frame.data.count(b"\n") >= CELL_ROWS:
+        if frame.done is None and frame.data.count(b"\n") >= self.facts.cell_rows:
             frame.done = now
 
     # ---- Writing and the process --------------------------------------------
@@ -175,14 +182,14 @@ class Game:
 # ---- Frames as cells -------------------------------------------------------------
 
 
-def cells(frame_bytes):
-    """The 30 x 80 cells of one frame of the game, as (upper, lower) palette
-    indices, read from its own escape sequences."""
+def cells(facts, frame_bytes):
+    """The grid of cells of one frame of the game, row by row, as (upper,
+    lower) palette indices, read from its own escape sequences."""
     rows, row = [], []
     fg = bg = 16
     data = bytes(frame_bytes)
     i = 0
-    while i < len(data) and len(rows) < CELL_ROWS:
+    while i < len(data) and len(rows) < facts.cell_rows:
         c = data[i]
         if c == 0x1B and data[i + 1 : i + 2] == b"[":
             end = i + 2
@@ -198,7 +205,7 @@ def cells(frame_bytes):
             row.append((bg, bg))
             i += 1
         elif c == 0x0A:
-            rows.append(row[:COLS])
+            rows.append(row[: facts.columns])
             row = []
             i += 1
         else:

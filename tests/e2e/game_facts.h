@@ -2,10 +2,11 @@
 // in one place: where a frame begins and how the output splits into frames,
 // the pointer's start and the keys that walk it onto the start button, and
 // the colours of the things the tests look for. What the game states itself
-// (the sequences it sends, the button's place, the pointer's step) is taken
-// from it.
+// (the sequences it sends, the button's place, the pointer's step, its
+// colours) is taken from it.
 #pragma once
 
+#include "picture_colours.h"
 #include "render/terminal_frame.h"
 
 #include <string>
@@ -43,13 +44,11 @@ std::string toStartButton();
 // enemies take.
 Point onStartButton();
 
-// The palette indices of the solid colours the tests look for, worked out by
-// hand from their RGB (see picture.h for the rule): the background
-// (26, 26, 46) gives levels 1, 1, 1; the start button (51, 255, 102) 1, 5, 2;
-// the finish block (51, 255, 255) 1, 5, 5.
-constexpr int BACKGROUND = 59;
-constexpr int BUTTON = 84;
-constexpr int FINISH = 87;
+// The palette indices of the plain colours the tests look for, as the game
+// sends them: the background, the start button and the finish block.
+inline const int BACKGROUND = picture_colours::background();
+inline const int BUTTON = picture_colours::button();
+inline const int FINISH = picture_colours::finish();
 
 // How a frame's cell gives its colours: the upper half as the foreground of
 // the half block, the lower half (or a one-colour cell) as the background.

@@ -2,6 +2,7 @@
 
 #include "e2e/game_facts.h"
 #include "e2e/processes.h"
+#include "host/window_size.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -48,8 +49,8 @@ using Clock = std::chrono::steady_clock;
 
 bool openGameTerminal(int& master, int& slave) {
     winsize size{};
-    size.ws_row = 31;
-    size.ws_col = 80;
+    size.ws_row = uint16_t(WINDOW_NEEDED.lines);
+    size.ws_col = uint16_t(WINDOW_NEEDED.columns);
     return openpty(&master, &slave, nullptr, nullptr, &size) == 0;
 }
 

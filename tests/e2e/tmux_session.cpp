@@ -1,6 +1,7 @@
 #include "e2e/tmux_session.h"
 
 #include "e2e/processes.h"
+#include "host/window_size.h"
 #include "temporary_path.h"
 
 #include <signal.h>
@@ -85,7 +86,9 @@ std::string TmuxSession::query(const std::string& format) {
 bool TmuxSession::start(const std::string& commandLine) {
     if (dir_.empty()) return false;
     RunResult result =
-        run(tmux({"new-session", "-d", "-s", "game", "-x", "80", "-y", "31", commandLine}), 5000);
+        run(tmux({"new-session", "-d", "-s", "game", "-x", std::to_string(WINDOW_NEEDED.columns),
+                  "-y", std::to_string(WINDOW_NEEDED.lines), commandLine}),
+            5000);
     return result.status == 0;
 }
 

@@ -8,6 +8,7 @@
 #include "host/main_loop.h"
 #include "host/terminal_codes.h"
 #include "host/window.h"
+#include "host/window_size.h"
 #include "render/framebuffer.h"
 #include "render/terminal_frame.h"
 #include "rules/update.h"
@@ -108,7 +109,8 @@ class SizedGame {
 };
 
 bool showsMessage(const Screen& screen, int columns, int lines) {
-    return screen.find(sizeText(columns, lines)).has_value() && screen.find("80x31").has_value();
+    return screen.find(sizeText(columns, lines)).has_value() &&
+           screen.find(sizeText(WINDOW_NEEDED.columns, WINDOW_NEEDED.lines)).has_value();
 }
 
 // Nothing of a picture: every cell a character in the terminal's own colours.
@@ -128,7 +130,7 @@ bool showsMessage(const Screen& screen, int columns, int lines) {
 ::testing::AssertionResult blankAroundThePicture(const Screen& screen) {
     for (size_t row = 0; row < screen.rows.size(); row++)
         for (size_t col = 0; col < screen.rows[row].size(); col++) {
-            if (row < 30 && col < 80) continue;
+            if (row < GRID_ROWS && col < GRID_COLUMNS) continue;
             const Cell& cell = screen.rows[row][col];
             if (cell.ch != " " || cell.fg != DEFAULT_COLOUR || cell.bg != DEFAULT_COLOUR)
                 return ::testing::AssertionFailure()
@@ -211,12 +213,11 @@ TEST_P(SmallWindow, ShowsOnlyTheMessageScrollsNothingAndQuitsOnQ) {
     EXPECT_EQ(framesBegun(game.output()), 1u) << "a frame was drawn";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SmallWindow,
-                         ::testing::Values(WindowSizeCase{80, 24}, WindowSizeCase{60, 20},
-                                           WindowSizeCase{79, 31}),
-                         [](const auto& info) {
-                             return sizeText(info.param.columns, info.param.lines);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, SmallWindow,
+    ::testing::Values(WindowSizeCase{80, 24}, WindowSizeCase{60, 20},
+                      WindowSizeCase{WINDOW_NEEDED.columns - 1, WINDOW_NEEDED.lines}),
+    [](const auto& info) { return sizeText(info.param.columns, info.param.lines); });
 
 // ---- Growing and shrinking ---------------------------------------------------
 
@@ -229,11 +230,12 @@ TEST_F(GrowingWindow, ShowsTheWholePictureAndNothingElse) {
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(waitUntil([&] { return showsMessage(game.tmux.wholeScreen(), 60, 20); }));
 
-    ASSERT_TRUE(game.tmux.resize(80, 31));
+    ASSERT_TRUE(game.tmux.resize(WINDOW_NEEDED.columns, WINDOW_NEEDED.lines));
     Screen screen = game.tmux.waitForScreen([](const Screen& s) { return showsMenu(s); });
     EXPECT_TRUE(showsMenu(screen)) << screen.describe();
     EXPECT_TRUE(drawnIn(screen, MENU_TITLE));
-    EXPECT_FALSE(screen.find("80x31")) << "the message still shows";
+    EXPECT_FALSE(screen.find(sizeText(WINDOW_NEEDED.columns, WINDOW_NEEDED.lines)))
+        << "the message still shows";
     EXPECT_TRUE(blankAroundThePicture(game.tmux.wholeScreen()));
 
     ASSERT_TRUE(game.tmux.resize(120, 40));
@@ -258,7 +260,7 @@ class PausedLevel : public TmuxTest {};
 // a pixel a frame and would have reached the player by then, stand where
 // they stood, and the picture after the pause is the very next frame.
 TEST_F(PausedLevel, StandsAsItWasAfterThreeSecondsInATooSmallWindow) {
-    SizedGame game(80, 31);
+    SizedGame game(WINDOW_NEEDED.columns, WINDOW_NEEDED.lines);
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(waitUntil([&] { return showsMenu(game.tmux.screen()); }));
     ASSERT_TRUE(game.tmux.sendBytes(toStartButton()));
@@ -276,7 +278,7 @@ TEST_F(PausedLevel, StandsAsItWasAfterThreeSecondsInATooSmallWindow) {
     sleepMs(200);
     kill(pid, SIGWINCH);
     std::this_thread::sleep_until(shrunk + std::chrono::seconds(3));
-    ASSERT_TRUE(game.tmux.resize(80, 31));
+    ASSERT_TRUE(game.tmux.resize(WINDOW_NEEDED.columns, WINDOW_NEEDED.lines));
     ASSERT_TRUE(waitUntil([&] { return bool(cellsShow(game.tmux.screen(), finishBlock())); }));
     sleepMs(200);
 
@@ -328,7 +330,7 @@ class PausedInput : public TmuxTestWithParam<PausedKeys> {};
 
 TEST_P(PausedInput, MovesNothingAndTheMenuShowsAsBeforeOnceTheWindowGrows) {
     const PausedKeys& keys = GetParam();
-    SizedGame game(80, 31);
+    SizedGame game(WINDOW_NEEDED.columns, WINDOW_NEEDED.lines);
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(waitUntil([&] { return showsMenu(game.tmux.screen()); }));
     ASSERT_TRUE(game.tmux.sendBytes(keys.beforeShrinking));
@@ -344,7 +346,7 @@ TEST_P(PausedInput, MovesNothingAndTheMenuShowsAsBeforeOnceTheWindowGrows) {
         return bytesRead(pid) >= read + (long long)keys.whilePaused.size();
     })) << "the game never read the keys";
 
-    ASSERT_TRUE(game.tmux.resize(80, 31));
+    ASSERT_TRUE(game.tmux.resize(WINDOW_NEEDED.columns, WINDOW_NEEDED.lines));
     Screen grown = game.tmux.waitForScreen([&](const Screen& s) { return keys.asBefore(s); });
     EXPECT_TRUE(keys.asBefore(grown)) << grown.describe();
     sleepMs(300);
@@ -413,11 +415,11 @@ TEST_P(BigWindow, GetsTheFramesByteForByteAndNothingElse) {
     EXPECT_TRUE(game.terminalAsBefore());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, BigWindow,
-                         ::testing::Values(WindowSizeCase{80, 31}, WindowSizeCase{100, 40}),
-                         [](const auto& info) {
-                             return sizeText(info.param.columns, info.param.lines);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, BigWindow,
+    ::testing::Values(WindowSizeCase{WINDOW_NEEDED.columns, WINDOW_NEEDED.lines},
+                      WindowSizeCase{100, 40}),
+    [](const auto& info) { return sizeText(info.param.columns, info.param.lines); });
 
 // With its output on no terminal at all, the game plays and draws as ever.
 TEST(NoTerminal, FramesGoOutAsEver) {
