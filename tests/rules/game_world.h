@@ -5,6 +5,8 @@
 #include "started_world.h"
 #include "state_snapshot.h"
 
+#include "world/pairs.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
