@@ -2,7 +2,7 @@
 
 #include "started_world.h"
 
-#include "host/keys.h"
+#include "host/frame_step.h"
 #include "host/main_loop.h"
 #include "world/state.h"
 
@@ -192,11 +192,11 @@ Typing Player::nextTyping() {
     return typeFrame(phase_, random_, held_);
 }
 
-bool readTyping(const Typing& typing) {
-    std::memset(STATE.keys, 0, sizeof STATE.keys);
-    if (feedInput(typing.bytes, typing.n)) return true;
+bool playMove(const Move& move) {
+    stepFrame(move.typing.bytes, move.typing.n, move.dt);
+    bool quit = STATE.running == 0;
     STATE.running = 1;
-    return false;
+    return !quit;
 }
 
 } // namespace bot

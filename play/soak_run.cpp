@@ -6,7 +6,6 @@
 
 #include "render/framebuffer.h"
 #include "render/terminal_frame.h"
-#include "rules/update.h"
 #include "world/state.h"
 #include "world/vars.h"
 
@@ -53,10 +52,9 @@ std::string brokenFrame(std::string_view frame) {
 // One frame as the game's loop runs it, the terminal's output kept instead of
 // written. An empty result when every promise still holds.
 std::string playFrame(Report& report, const bot::Move& move) {
-    if (!bot::readTyping(move.typing)) report.quits++;
     bool levelWasStarted = STATE.scenes[started_world::LEVEL].started;
     bool wasInTheLevel = STATE.currentScene == started_world::LEVEL;
-    update(move.dt);
+    if (!bot::playMove(move)) report.quits++;
     countWin(report, wasInTheLevel);
     drawScene();
     std::string broken = brokenFrame(encodeFrame());
