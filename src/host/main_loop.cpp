@@ -2,6 +2,15 @@
 // 33 ms until the player quits. The world moves on every frame however slowly
 // the terminal reads: a picture goes out whole, and only once the terminal has
 // taken the one before; the frames that come due meanwhile show none.
+//
+// A frame's road to the terminal starts here, in showPicture: pictureFrame
+// (render/picture_record.h) draws and encodes the picture, or hands back the
+// last one's bytes when nothing changed; queueFrame puts them in the output
+// queue and sendOutput sends it (host/frame_output.h), through writeWithin
+// (host/writer.h), never for longer than the frame has left. render() and
+// printFrame, which draw and print a frame in one go on the standard output
+// stream, are the engine's interface for the tests and benchmarks: the game
+// itself does not call them.
 #include "host/main_loop.h"
 
 #include "host/frame_output.h"

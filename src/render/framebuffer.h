@@ -58,5 +58,8 @@ void drawCrosshair(int32_t x, int32_t y);
 // Describes the current scene's picture and draws it into FB. Does nothing
 // while no scene is current.
 void drawScene();
-// Draws the current scene, its texts and the pointer, then prints the frame.
+// Draws the current scene, its texts and the pointer, then prints the frame
+// with printFrame. The tests and benchmarks draw this way; the game's loop
+// takes its frames from pictureFrame (picture_record.h) and sends them
+// through its output queue (host/frame_output.h).
 void render();
