@@ -117,7 +117,11 @@ void typeWalk(Typing& t, Random& random, char& held) {
 
 // Up and to the right, between the enemies that start above and to the
 // right, firing every frame: they never catch up, and the bullets pile up.
+// The pointer goes to the screen's top right corner first, so that the
+// bullets fly ahead of the player, away from the enemies that chase it: none
+// is shot on the way, and the level is not won before the table is full.
 void typeFlee(Typing& t) {
+    aimPointer(t, STATE.fbWidth - 1, 0);
     t.add('w');
     t.add('d');
     t.add(' ');
