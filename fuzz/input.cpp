@@ -14,8 +14,8 @@
 #include "started_world.h"
 
 #include "host/clock.h"
+#include "host/frame_step.h"
 #include "host/keys.h"
-#include "rules/update.h"
 #include "world/state.h"
 
 #include <unistd.h>
@@ -38,12 +38,15 @@ void playFrameByFrame(const uint8_t* data, size_t size) {
         // The read in a buffer of its own size, so that reading past it is caught.
         std::unique_ptr<uint8_t[]> read(new uint8_t[n]);
         std::memcpy(read.get(), data + at, n);
-        std::memset(STATE.keys, 0, sizeof STATE.keys);
-        bool goOn = feedInput(read.get(), int32_t(n));
-        require(goOn == (STATE.running == 1), "feedInput's answer and running disagree");
-        requireInvariants("a read");
-        STATE.running = 1;
-        update(started_world::FRAME_DT);
+        stepFrame(
+            [&] {
+                bool goOn = feedInput(read.get(), int32_t(n));
+                require(goOn == (STATE.running == 1), "feedInput's answer and running disagree");
+                requireInvariants("a read");
+                STATE.running = 1;
+                return true;
+            },
+            started_world::FRAME_DT);
         requireInvariants("a frame");
     }
 }

@@ -2,7 +2,7 @@
 
 #include "started_world.h"
 
-#include "host/keys.h"
+#include "host/frame_step.h"
 #include "host/main_loop.h"
 #include "world/state.h"
 
@@ -117,7 +117,11 @@ void typeWalk(Typing& t, Random& random, char& held) {
 
 // Up and to the right, between the enemies that start above and to the
 // right, firing every frame: they never catch up, and the bullets pile up.
+// The pointer goes to the screen's top right corner first, so that the
+// bullets fly ahead of the player, away from the enemies that chase it: none
+// is shot on the way, and the level is not won before the table is full.
 void typeFlee(Typing& t) {
+    aimPointer(t, STATE.fbWidth - 1, 0);
     t.add('w');
     t.add('d');
     t.add(' ');
@@ -192,11 +196,11 @@ Typing Player::nextTyping() {
     return typeFrame(phase_, random_, held_);
 }
 
-bool readTyping(const Typing& typing) {
-    std::memset(STATE.keys, 0, sizeof STATE.keys);
-    if (feedInput(typing.bytes, typing.n)) return true;
+bool playMove(const Move& move) {
+    stepFrame(move.typing.bytes, move.typing.n, move.dt);
+    bool quit = STATE.running == 0;
     STATE.running = 1;
-    return false;
+    return !quit;
 }
 
 } // namespace bot

@@ -80,10 +80,10 @@ class Player {
     char held_ = 'w';
 };
 
-// The frame's input as the game's loop reads it with all of it waiting: the
-// keys cleared, then the typing handled as one buffer (an escape sequence is
-// never cut), the rest dropped once it asks to quit. A quit is not obeyed:
-// play goes on. False when the typing asked to quit.
-bool readTyping(const Typing& typing);
+// The move played as one frame of the game's loop with all of its typing
+// waiting (stepFrame): the keys cleared, the typing handled as one buffer,
+// the world updated by the move's time step. A quit is not obeyed: play goes
+// on. False when the typing asked to quit.
+bool playMove(const Move& move);
 
 } // namespace bot

@@ -7,6 +7,7 @@
 #include "content/images.h"
 #include "content/zephyr_outpost_pack.h"
 #include "rules/events.h"
+#include "world/pairs.h"
 #include "world/state.h"
 
 #include <cstdint>

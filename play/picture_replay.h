@@ -1,15 +1,13 @@
 // The game played headless, frame by frame, the same way for the same seed in
 // any build: the menu at rest first, then the headless player (bot.h). Each
-// frame is the loop's: the keys cleared, the frame's input read, the world
-// updated. What the picture of each frame is, is left to the caller, so that
+// frame is the loop's step (host/frame_step.h): the keys cleared, the frame's
+// input read, the world updated. What the picture of each frame is, is left to the caller, so that
 // two ways of making it can be compared: zephyr_replay compares two builds,
 // the picture record's tests the record against drawing every frame.
 #pragma once
 
 #include "bot.h"
 #include "started_world.h"
-
-#include "rules/update.h"
 
 #include <cstdint>
 
@@ -25,11 +23,7 @@ class Play {
     }
 
     // Input and update of the next frame.
-    void frame() {
-        bot::Move move = player_.next();
-        bot::readTyping(move.typing);
-        update(move.dt);
-    }
+    void frame() { bot::playMove(player_.next()); }
 
   private:
     bot::Player player_;

@@ -6,7 +6,6 @@
 
 #include "render/framebuffer.h"
 #include "render/terminal_frame.h"
-#include "rules/update.h"
 #include "world/state.h"
 #include "world/vars.h"
 
@@ -53,10 +52,9 @@ std::string brokenFrame(std::string_view frame) {
 // One frame as the game's loop runs it, the terminal's output kept instead of
 // written. An empty result when every promise still holds.
 std::string playFrame(Report& report, const bot::Move& move) {
-    if (!bot::readTyping(move.typing)) report.quits++;
     bool levelWasStarted = STATE.scenes[started_world::LEVEL].started;
     bool wasInTheLevel = STATE.currentScene == started_world::LEVEL;
-    update(move.dt);
+    if (!bot::playMove(move)) report.quits++;
     countWin(report, wasInTheLevel);
     drawScene();
     std::string broken = brokenFrame(encodeFrame());
@@ -65,14 +63,23 @@ std::string playFrame(Report& report, const bot::Move& move) {
     return broken;
 }
 
+// The opening's promise, looked at once its last frame f is played: the
+// level's actor table has been full, so that every game reaches the state
+// where "create actor" must create nothing. Empty while it holds.
+std::string brokenOpening(const Report& report, int64_t f) {
+    if (f != bot::OPENING_END - 1 || report.fullTableFrames > 0) return "";
+    return "an opening that never filled the level's actor table";
+}
+
 } // namespace
 
-Report run(uint64_t seed, int64_t frames) {
+Report run(uint64_t seed, int64_t frames, NextMove nextMove) {
     Report report;
     started_world::startGame(unsigned(seed));
     bot::Player player(seed);
     for (int64_t f = 0; f < frames; f++) {
-        std::string broken = playFrame(report, player.next());
+        std::string broken = playFrame(report, nextMove(player));
+        if (broken.empty()) broken = brokenOpening(report, f);
         if (!broken.empty()) {
             report.brokenAt = f;
             report.broken = broken;

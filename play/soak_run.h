@@ -1,7 +1,10 @@
 // The soak: the real game played for many frames by the headless player
 // (bot.h), the frame the terminal would get and the state's promises checked
-// after every frame. A quit is counted and play goes on.
+// after every frame, and the player's own promise at the end of its opening:
+// the level's actor table has been full. A quit is counted and play goes on.
 #pragma once
+
+#include "bot.h"
 
 #include <cstdint>
 #include <string>
@@ -23,8 +26,15 @@ struct Report {
     std::string broken;          // which one
 };
 
+// Where the soak's moves come from: the headless player's own, or those of a
+// player that a test builds on it.
+using NextMove = bot::Move (*)(bot::Player& player);
+inline bot::Move playersMove(bot::Player& player) {
+    return player.next();
+}
+
 // The game started with the seed and played for the frames, or until a
 // promise broke.
-Report run(uint64_t seed, int64_t frames);
+Report run(uint64_t seed, int64_t frames, NextMove nextMove = playersMove);
 
 } // namespace soak

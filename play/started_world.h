@@ -5,6 +5,7 @@
 
 #include "content/zephyr_outpost_pack.h"
 #include "host/main_loop.h"
+#include "rules/actions.h"
 #include "rules/events.h"
 #include "rules/update.h"
 #include "world/scenes.h"
@@ -27,12 +28,14 @@ inline void startGame(unsigned seed = 1) {
     EVENT_DEPTH = 0;
 }
 
-// The level as "go to scene Level" leaves it on its first visit: current,
-// built, the text list emptied, not yet started.
+// The level as a click on the start button leaves it on its first visit:
+// the action of the button's rule run, as the click runs it, from the menu
+// as startGame leaves it. The button is the menu's one actor; its rule takes
+// the game to the level, built, with the text list emptied, not yet started.
 inline void enterLevel() {
-    STATE.currentScene = LEVEL;
-    buildScene(LEVEL);
-    STATE.textCount = 0;
+    Actor* button = &STATE.scenes[MENU].actors[0];
+    const RuleList& rules = button->tmpl->actions;
+    for (int32_t i = 0; i < rules.count; i++) execAction(rules.rules[i], button);
 }
 
 // Frames of play without input.

@@ -5,7 +5,8 @@
 # REF is the git revision to compare with (main by default), FRAMES the frames
 # of each replay (3000), then the seeds (1 2 3). The older engine is built in
 # a temporary folder from `git archive REF`, and tools/zephyr_replay.cpp of
-# this tree, with the headless player of play/, is built against it; this
+# this tree, with the headless player of play/, is built against it (a header
+# the older tree lacks, such as the inline frame step, comes from this one); this
 # tree's zephyr_replay comes from build/ (Release). Exits 1 at the first
 # frame that differs, and shows it.
 set -euo pipefail
@@ -22,7 +23,7 @@ trap 'rm -rf "$work"' EXIT
 git archive "$ref" | tar -x -C "$work"
 cmake -S "$work" -B "$work/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$work/build" -j"$jobs" --target zephyr_engine >/dev/null
-"${CXX:-c++}" -std=c++20 -O2 -I"$work/src" -Iplay tools/zephyr_replay.cpp play/bot.cpp \
+"${CXX:-c++}" -std=c++20 -O2 -I"$work/src" -Iplay -Isrc tools/zephyr_replay.cpp play/bot.cpp \
   "$work/build/libzephyr_engine.a" -lm -o "$work/zephyr_replay_old"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs" --target zephyr_replay >/dev/null

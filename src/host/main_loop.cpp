@@ -2,20 +2,29 @@
 // 33 ms until the player quits. The world moves on every frame however slowly
 // the terminal reads: a picture goes out whole, and only once the terminal has
 // taken the one before; the frames that come due meanwhile show none.
+//
+// A frame's road to the terminal starts here, in showPicture: pictureFrame
+// (render/picture_record.h) draws and encodes the picture, or hands back the
+// last one's bytes when nothing changed; queueFrame puts them in the output
+// queue and sendOutput sends it (host/frame_output.h), through writeWithin
+// (host/writer.h), never for longer than the frame has left. render() and
+// printFrame, which draw and print a frame in one go on the standard output
+// stream, are the engine's interface for the tests and benchmarks: the game
+// itself does not call them.
 #include "host/main_loop.h"
 
 #include "host/frame_output.h"
+#include "host/frame_step.h"
+#include "host/keys.h"
 #include "host/signals.h"
 #include "host/terminal.h"
 #include "host/window.h"
 #include "host/writer.h"
 #include "render/picture_record.h"
-#include "rules/update.h"
 #include "world/scenes.h"
 
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 // How long the end of the game waits for the terminal to take the frame that
@@ -31,32 +40,29 @@ static void showPicture() {
     queueFrame(pictureFrame());
 }
 
-// Paused, the keys move nothing: the pointer stays where it was, and a
-// click the player could not aim is dropped.
-static void holdStill(int32_t pointerX, int32_t pointerY) {
-    STATE.pointerX = pointerX;
-    STATE.pointerY = pointerY;
-    STATE.clicked = 0;
-}
-
-// One frame: input, update, picture, sending it for what is left of the
-// budget, then asleep until the budget's end, whatever signals come. While
-// the window is too small for the picture the game is paused: the keyboard is
-// read (q still quits), but nothing moves and nothing is drawn. Returns the
-// frame's start, the next frame's previous start.
-static int64_t runFrame(int64_t previousStart) {
-    int64_t start = now_ms();
-    float dt = frameDt(previousStart, start);
-    std::memset(STATE.keys, 0, sizeof STATE.keys);
+// The frame's input from the keyboard, and whether the game plays this
+// frame. While the window is too small for the picture it is paused: the
+// keyboard is read (q still quits), but the keys move nothing: the pointer
+// stays where it was, and a click the player could not aim is dropped.
+static bool readKeyboard() {
     const int32_t pointerX = STATE.pointerX, pointerY = STATE.pointerY;
     pollInput();
     followWindow();
-    if (windowTooSmall()) {
-        holdStill(pointerX, pointerY);
-    } else {
-        update(dt);
-        showPicture();
-    }
+    if (!windowTooSmall()) return true;
+    STATE.pointerX = pointerX;
+    STATE.pointerY = pointerY;
+    STATE.clicked = 0;
+    return false;
+}
+
+// One frame: the step (input, update), the picture, sending it for what is
+// left of the budget, then asleep until the budget's end, whatever signals
+// come. A paused frame draws nothing. Returns the frame's start, the next
+// frame's previous start.
+static int64_t runFrame(int64_t previousStart) {
+    int64_t start = now_ms();
+    float dt = frameDt(previousStart, start);
+    if (stepFrame(readKeyboard, dt)) showPicture();
     sendOutput(sendDeadlineMs(start, now_ms()));
     sleepUntilMs(start + FRAME_MS);
     return start;

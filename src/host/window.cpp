@@ -24,6 +24,19 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the SIGWINCH handler sets
 // Set when something else wrote over the screen: it is drawn afresh.
 std::atomic<bool> g_screenLost = false;
 
+// The size of the terminal on standard output, or 0 x 0 when it is not a
+// terminal or does not say.
+WindowSize queryWindowSize() {
+    winsize size = {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return {0, 0};
+    if (size.ws_col == 0 || size.ws_row == 0) return {0, 0};
+    return {size.ws_col, size.ws_row};
+}
+
+bool sizeKnown(WindowSize size) {
+    return size.columns > 0 && size.lines > 0;
+}
+
 // The screen as it must be made again at a size, whatever it showed before.
 WindowChange changeToRedraw(WindowSize now) {
     if (tooSmall(now)) return WindowChange::Message;
@@ -45,17 +58,6 @@ bool showChange(WindowChange change, WindowSize now) {
 }
 
 } // namespace
-
-WindowSize queryWindowSize() {
-    winsize size = {};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return {0, 0};
-    if (size.ws_col == 0 || size.ws_row == 0) return {0, 0};
-    return {size.ws_col, size.ws_row};
-}
-
-bool sizeKnown(WindowSize size) {
-    return size.columns > 0 && size.lines > 0;
-}
 
 bool tooSmall(WindowSize size) {
     return sizeKnown(size) &&

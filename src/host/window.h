@@ -4,10 +4,6 @@
 
 #include "host/window_size.h"
 
-// The size of the terminal on standard output, or 0 x 0 when it is not a
-// terminal or does not say.
-WindowSize queryWindowSize();
-bool sizeKnown(WindowSize size);
 // Known and too small for the picture: the game pauses.
 bool tooSmall(WindowSize size);
 

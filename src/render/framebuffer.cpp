@@ -80,6 +80,16 @@ void drawGlyph(const uint8_t* rows, int64_t left, int64_t top, int32_t scale) {
                 fillTextBlock(left + int64_t(column) * scale, top + int64_t(row) * scale, scale);
 }
 
+// A world or screen position as a pixel, truncated toward zero. Positions
+// beyond what an int holds stay at its ends instead of overflowing, and a
+// position that is not a number is drawn nowhere.
+int32_t toPixel(float v) {
+    if (std::isnan(v)) return INT32_MIN;
+    if (v >= 2147483648.0f) return INT32_MAX;
+    if (v < -2147483648.0f) return INT32_MIN;
+    return int32_t(v);
+}
+
 // Active actors in slot order, each unrotated at its position on screen.
 void describeActors(DrawnPicture& picture, const SceneState& scene) {
     int32_t count = std::min(scene.actorCount, MAX_ACTORS);
@@ -109,13 +119,6 @@ void describeTexts(DrawnPicture& picture) {
 DrawnPicture SCENE_PICTURE;
 
 } // namespace
-
-int32_t toPixel(float v) {
-    if (std::isnan(v)) return INT32_MIN;
-    if (v >= 2147483648.0f) return INT32_MAX;
-    if (v < -2147483648.0f) return INT32_MIN;
-    return int32_t(v);
-}
 
 void plotPixel(int32_t x, int32_t y, int32_t r, int32_t g, int32_t b, int32_t a) {
     plotAt(x, y, r, g, b, a);

@@ -17,11 +17,6 @@ inline int32_t fbUsedHeight() {
     return std::clamp(STATE.fbHeight, 0, SCREEN_HEIGHT);
 }
 
-// A world or screen position as a pixel, truncated toward zero. Positions
-// beyond what an int holds stay at its ends instead of overflowing, and a
-// position that is not a number is drawn nowhere.
-int32_t toPixel(float v);
-
 // Everything drawScene draws, read from the world in one walk: the scene, the
 // size of the picture, each active actor's sprite and top-left pixel (its
 // position less the camera's), each text with its pixel position and the
@@ -63,5 +58,8 @@ void drawCrosshair(int32_t x, int32_t y);
 // Describes the current scene's picture and draws it into FB. Does nothing
 // while no scene is current.
 void drawScene();
-// Draws the current scene, its texts and the pointer, then prints the frame.
+// Draws the current scene, its texts and the pointer, then prints the frame
+// with printFrame. The tests and benchmarks draw this way; the game's loop
+// takes its frames from pictureFrame (picture_record.h) and sends them
+// through its output queue (host/frame_output.h).
 void render();

@@ -30,5 +30,8 @@ std::string_view encodeFrameInto(char (&frame)[FRAME_BUFFER_BYTES]);
 // Encodes FB as one terminal frame into a static buffer and returns its
 // bytes; they stay valid until the next call.
 std::string_view encodeFrame();
-// Writes the whole frame to standard output in one write, then flushes.
+// Writes the whole frame to standard output in one write, then flushes: the
+// standard output stream of the C library, for render() and the tests that
+// read what it prints. The game's loop sends its frames through
+// host/frame_output.h instead, bounded in time.
 void printFrame();

@@ -3,6 +3,7 @@
 #include "content/zephyr_outpost_pack.h"
 #include "rules/event_names.h"
 #include "rules/phrase.h"
+#include "world/pairs.h"
 #include "world/vars.h"
 
 #include <array>

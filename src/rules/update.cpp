@@ -2,6 +2,7 @@
 
 #include "content/zephyr_outpost_pack.h"
 #include "rules/events.h"
+#include "world/pairs.h"
 #include "world/vars.h"
 
 namespace {

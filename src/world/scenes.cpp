@@ -2,6 +2,7 @@
 
 #include "content/images.h"
 #include "content/zephyr_outpost_pack.h"
+#include "world/pairs.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -5,6 +5,9 @@
 #include "started_world.h"
 #include "state_snapshot.h"
 
+#include "host/frame_step.h"
+#include "world/pairs.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,18 +23,21 @@ constexpr int32_t PLAYER = 0, GUN = 1, ENEMY1 = 2, ENEMY2 = 3, ENEMY3 = 4, FINIS
 // What the player does during one frame.
 struct Input {
     const char* keys = ""; // letters held down, as typed
-    bool click = false;
+    bool click = false;    // Enter pressed after them
 };
 
 using started_world::enterLevel;
 using started_world::startGame;
 
-// One frame of the loop's budget: the keys of the frame, then the update.
+// One frame of the loop's budget as the game plays it: the frame's keys typed,
+// then the update.
 inline void frame(Input input = {}) {
-    std::memset(STATE.keys, 0, sizeof STATE.keys);
-    for (const char* k = input.keys; *k; k++) STATE.keys[keyFlagIndex(uint8_t(*k))] = 1;
-    if (input.click) STATE.clicked = 1;
-    update(started_world::FRAME_DT);
+    uint8_t typed[64];
+    int32_t n = 0;
+    for (const char* k = input.keys; *k && n < int32_t(sizeof typed) - 1; k++)
+        typed[n++] = uint8_t(*k);
+    if (input.click) typed[n++] = '\r';
+    stepFrame(typed, n, started_world::FRAME_DT);
 }
 
 inline SceneState& scene(int32_t index) {

@@ -4,6 +4,7 @@
 #include "case_name.h"
 #include "invariants.h"
 #include "started_world.h"
+#include "world/pairs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "content/zephyr_outpost_pack.h"
 #include "fresh_world.h"
+#include "world/pairs.h"
 #include "world/vars.h"
 
 #include <gtest/gtest.h>

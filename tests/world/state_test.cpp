@@ -1,3 +1,4 @@
+#include "world/pairs.h"
 #include "world/scenes.h"
 #include "world/state.h"
 
