@@ -131,15 +131,15 @@ void writeRestoreBytes() {
     writeWithinBound(RESET_AND_SHOW);
 }
 
-// What becomes of the input when the terminal is handed back: at the game's
-// end what is still coming is swallowed first; at a stop, or when it was
-// handed back already, only what waits is dropped.
-enum class Coming { Swallowed, Left };
+// How much of what is still coming a hand-back swallows before it drops
+// what waits: at the end, and at an ending signal, the rest of a paste; at a
+// stop, or once handed back, nothing.
+enum class Swallow { Paste, Nothing };
 
 // The attributes as before the game, the input dropped and the restore bytes
 // sent with the output running, whatever Ctrl-S did to it.
-void handBack(Coming coming) {
-    if (coming == Coming::Swallowed) swallowInput();
+void handBack(Swallow what) {
+    if (what == Swallow::Paste) swallowInput();
     setModes(g_flowing);
     discardInput();
     writeRestoreBytes();
@@ -156,26 +156,28 @@ sigset_t holdStopAndContinue() {
     return previous;
 }
 
-void giveBack(Coming coming) {
+// From a signal's handler, with a frame maybe half out: the rest of it is
+// worthless now.
+void handBackMidFrame(Swallow what) {
     if (!g_inGame || inBackground()) return;
-    cutOutput(); // the rest of a frame is worthless now
+    cutOutput();
     tcflush(STDOUT_FILENO, TCOFLUSH);
-    handBack(coming);
+    handBack(what);
 }
 
 } // namespace
 
-void giveTerminalBack() {
-    giveBack(Coming::Left);
+void handBackAtEndingSignal() {
+    handBackMidFrame(Swallow::Paste);
 }
 
-void giveTerminalBackAtEnd() {
-    giveBack(Coming::Swallowed);
+void handBackAtStop() {
+    handBackMidFrame(Swallow::Nothing);
 }
 
 // Resumed as a background job, the kernel stops the game in tcsetattr until
 // the shell brings it to the front.
-void takeTerminalAgain() {
+void takeBackAtResume() {
     if (!g_inGame) return;
     setModes(g_raw);
     discardInput();
@@ -201,7 +203,7 @@ void tui_init() {
 // their handler gives the terminal back anyway.
 void tui_restore() {
     sigset_t previous = holdStopAndContinue();
-    handBack(g_inGame ? Coming::Swallowed : Coming::Left);
+    handBack(g_inGame ? Swallow::Paste : Swallow::Nothing);
     g_inGame = false;
     sigprocmask(SIG_SETMASK, &previous, nullptr);
 }

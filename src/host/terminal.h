@@ -17,8 +17,8 @@ constexpr int64_t SWALLOW_MS = 2000;
 // wait at most 0.1 s, Ctrl-C and Ctrl-Z keep working) and output processing
 // with newline to CR LF on, hides the cursor and clears the screen. From here
 // on, with the handlers of signals.h caught, Ctrl-C, SIGTERM, SIGHUP and
-// SIGQUIT give the terminal back before they end the game, Ctrl-Z gives it
-// back while the game is stopped, and resuming takes it again. Giving the
+// SIGQUIT hand the terminal back before they end the game, Ctrl-Z hands it
+// back while the game is stopped, and resuming takes it back. Handing the
 // terminal back drops the input still waiting, so that no key meant for the
 // game reaches the shell, and never waits long for a terminal that takes no
 // output.
@@ -32,14 +32,16 @@ void tui_init();
 // quit the game never reaches the shell. Safe to run any number of times.
 void tui_restore();
 
-// For the signal handlers; all three are safe in one, and do nothing unless the
-// game has the terminal.
-// The terminal as it was before the game, cursor shown, nothing left of a
-// frame on its way; a background job leaves it to whoever is in front.
-void giveTerminalBack();
-// The same at the end of the game: first what is still coming is swallowed,
-// as tui_restore does.
-void giveTerminalBackAtEnd();
-// The game's mode again, cursor hidden, the keys typed meanwhile (the
-// shell's) dropped.
-void takeTerminalAgain();
+// For the signal handlers: each is safe in one, and does nothing unless the
+// game has the terminal, in the front. Handing back drops the rest of the
+// frame on its way and the input waiting, gives the attributes back and shows
+// the cursor.
+// At an ending signal: hands the terminal back after swallowing what is still
+// coming, as tui_restore does.
+void handBackAtEndingSignal();
+// At a stop (Ctrl-Z): hands it back at once, swallowing nothing; the keys
+// typed before the stop are dropped.
+void handBackAtStop();
+// At a resume: the game's mode again, cursor hidden, the keys typed while
+// the game was stopped (the shell's) dropped.
+void takeBackAtResume();
