@@ -40,7 +40,8 @@ static void holdStill(int32_t pointerX, int32_t pointerY) {
 }
 
 // One frame: input, update, picture, sending it for what is left of the
-// budget, then asleep until the budget's end, whatever signals come. While
+// budget, then asleep until the budget's end, whatever signals come; the
+// frame that quits ends as soon as its picture is sent. While
 // the window is too small for the picture the game is paused: the keyboard is
 // read (q still quits), but nothing moves and nothing is drawn. Returns the
 // frame's start, the next frame's previous start.
@@ -58,7 +59,7 @@ static int64_t runFrame(int64_t previousStart) {
         showPicture();
     }
     sendOutput(sendDeadlineMs(start, now_ms()));
-    sleepUntilMs(start + FRAME_MS);
+    if (STATE.running) sleepUntilMs(start + FRAME_MS);
     return start;
 }
 
