@@ -23,6 +23,8 @@ constexpr int32_t HELD_MAX = 2;
 uint8_t g_held[HELD_MAX];
 int32_t g_heldCount = 0;
 int64_t g_heldSinceMs = 0;
+// When a poll last read a byte.
+int64_t g_lastByteMs = 0;
 // The last poll found the keyboard's terminal gone.
 bool g_gone = false;
 
@@ -155,6 +157,7 @@ void pollInput() {
             g_gone = hungUp(n);
             break;
         }
+        g_lastByteMs = now_ms();
         int32_t total = kept + int32_t(n);
         int32_t used = walkInput(buffer, total, true);
         if (used == QUIT) return dropHeldInput();
@@ -171,6 +174,10 @@ bool feedInput(const uint8_t* bytes, int32_t n) {
 
 void dropHeldInput() {
     g_heldCount = 0;
+}
+
+int64_t lastByteMs() {
+    return g_lastByteMs;
 }
 
 bool keyboardGone() {

@@ -74,17 +74,11 @@ void discardInput() {
     tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
-// When the swallowing at the end stops at the latest, set when it first
-// begins: an ending signal that comes while the game's end swallows goes on
-// to the same moment. 0 until then.
+// When the end's swallowing stops at the latest, SWALLOW_MS after the quit
+// key, set as it begins: an ending signal that comes meanwhile does not
+// swallow past it. 0 until then.
 std::atomic<int64_t> g_swallowEndMs = 0;
 static_assert(std::atomic<int64_t>::is_always_lock_free, "the signal handlers share it");
-
-int64_t swallowEndMs() {
-    int64_t unset = 0;
-    g_swallowEndMs.compare_exchange_strong(unset, now_ms() + SWALLOW_MS);
-    return g_swallowEndMs;
-}
 
 // What one look at the input found while swallowing.
 enum class Look { Dropped, Interrupted, Quiet };
@@ -102,19 +96,23 @@ Look dropWhatComes(int64_t waitMs) {
 }
 
 // Reads and drops what is still being typed or pasted, in the game's mode
-// (nothing is echoed), until the input has been quiet for INPUT_QUIET_MS or has
-// come to its end, for SWALLOW_MS at most. Only a terminal: a pipe's writer
-// is not the player.
-void swallowInput() {
+// (nothing is echoed), until endMs, or until the input comes to its end or
+// has been quiet: INPUT_QUIET_MS since lastByteMs, PASTE_QUIET_MS since its
+// last byte once more came. It looks at least once, so that what waits
+// already counts as more. A signal that cuts a wait short is not quiet. Only
+// a terminal: a pipe's writer is not the player.
+void swallowInput(int64_t lastByteMs, int64_t endMs) {
     if (!g_saved) return;
-    const int64_t end = swallowEndMs();
-    int64_t quietEnd = now_ms() + INPUT_QUIET_MS;
+    int64_t quietMs = INPUT_QUIET_MS;
     for (;;) {
-        int64_t waitMs = std::min(end, quietEnd) - now_ms();
-        if (waitMs <= 0) return;
+        int64_t waitMs = std::max<int64_t>(0, std::min(endMs, lastByteMs + quietMs) - now_ms());
         Look look = dropWhatComes(waitMs);
         if (look == Look::Quiet) return;
-        if (look == Look::Dropped) quietEnd = now_ms() + INPUT_QUIET_MS;
+        if (look == Look::Dropped) {
+            lastByteMs = now_ms();
+            quietMs = PASTE_QUIET_MS;
+        }
+        if (now_ms() >= endMs) return;
     }
 }
 
@@ -132,14 +130,25 @@ void writeRestoreBytes() {
 }
 
 // How much of what is still coming a hand-back swallows before it drops
-// what waits: at the end, and at an ending signal, the rest of a paste; at a
-// stop, or once handed back, nothing.
-enum class Swallow { Paste, Nothing };
+// what waits: at the end, the rest of a paste; at an ending signal, what
+// comes for a short while; at a stop, or once handed back, nothing.
+enum class Swallow { Paste, Briefly, Nothing };
+
+void swallow(Swallow what) {
+    if (what == Swallow::Paste) {
+        g_swallowEndMs = lastByteMs() + SWALLOW_MS;
+        swallowInput(lastByteMs(), g_swallowEndMs);
+    } else if (what == Swallow::Briefly) {
+        const int64_t now = now_ms(), quitEnd = g_swallowEndMs;
+        const int64_t end = now + SIGNAL_SWALLOW_MS;
+        swallowInput(now, quitEnd != 0 ? std::min(end, quitEnd) : end);
+    }
+}
 
 // The attributes as before the game, the input dropped and the restore bytes
 // sent with the output running, whatever Ctrl-S did to it.
 void handBack(Swallow what) {
-    if (what == Swallow::Paste) swallowInput();
+    swallow(what);
     setModes(g_flowing);
     discardInput();
     writeRestoreBytes();
@@ -168,7 +177,7 @@ void handBackMidFrame(Swallow what) {
 } // namespace
 
 void handBackAtEndingSignal() {
-    handBackMidFrame(Swallow::Paste);
+    handBackMidFrame(Swallow::Briefly);
 }
 
 void handBackAtStop() {
