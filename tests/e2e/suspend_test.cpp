@@ -80,7 +80,7 @@ TEST_F(SuspendInTmux, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
 // Ctrl-Z only the game can give the modes back, and after a bare SIGCONT
 // only the game can take them again.
 TEST(Suspend, SigcontResumesTheGameInItsOwnMode) {
-    PtyGame game(Input::Terminal, true);
+    PtyGame game(Input::Terminal, Runner::JobControl);
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForFrames(3));
     ASSERT_TRUE(game.modes() && isRaw(*game.modes()));
@@ -142,7 +142,7 @@ TEST_F(SuspendInTmux, CtrlZThatCannotStopTheGameLeavesItPlayingInItsOwnMode) {
 // comes. After fg nothing of that frame is sent: the cursor is hidden again,
 // the screen cleared, and whole frames follow.
 TEST(Suspend, AFrameCutByCtrlZIsNotFinishedAfterFg) {
-    PtyGame game(Input::Terminal, true);
+    PtyGame game(Input::Terminal, Runner::JobControl);
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForFrames(3));
     ASSERT_TRUE(waitForStalledOutput(game.pid())) << "the game's output never stalled";
