@@ -32,6 +32,16 @@ bool modesRaw(const std::string& tty) {
     return modes && isRaw(*modes);
 }
 
+// Types the game's command into the shell and waits until the menu shows
+// and the game has the terminal: the game's process, or 0.
+pid_t playFromTheShell(TmuxSession& tmux, const std::string& tty) {
+    if (!tmux.sendBytes(shellQuote(gamePath()) + "\r")) return 0;
+    Screen menu =
+        tmux.waitForScreen([](const Screen& s) { return bool(cellsShow(s, startButton())); });
+    if (!cellsShow(menu, startButton()) || !waitUntil([&] { return modesRaw(tty); })) return 0;
+    return tmux.gamePid();
+}
+
 class SuspendInTmux : public TmuxTest {};
 
 // The game started from an interactive shell with job control, as a player
@@ -44,12 +54,7 @@ TEST_F(SuspendInTmux, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
     auto shellModes = terminalModes(tty);
     ASSERT_TRUE(shellModes && isCooked(*shellModes));
 
-    ASSERT_TRUE(tmux.sendBytes(shellQuote(gamePath()) + "\r"));
-    ASSERT_TRUE(cellsShow(
-        tmux.waitForScreen([](const Screen& s) { return bool(cellsShow(s, startButton())); }),
-        startButton()));
-    ASSERT_TRUE(waitUntil([&] { return modesRaw(tty); }));
-    pid_t game = tmux.gamePid();
+    pid_t game = playFromTheShell(tmux, tty);
     ASSERT_GT(game, 0);
 
     ASSERT_TRUE(tmux.sendBytes("\x1a"));
@@ -89,12 +94,7 @@ TEST_F(SuspendInTmux, KeysTypedJustBeforeCtrlZOnANoflshTerminalNeverReachTheShel
         auto modes = terminalModes(tty);
         return modes && (modes->c_lflag & NOFLSH) != 0;
     }));
-    ASSERT_TRUE(tmux.sendBytes(shellQuote(gamePath()) + "\r"));
-    ASSERT_TRUE(cellsShow(
-        tmux.waitForScreen([](const Screen& s) { return bool(cellsShow(s, startButton())); }),
-        startButton()));
-    ASSERT_TRUE(waitUntil([&] { return modesRaw(tty); }));
-    pid_t game = tmux.gamePid();
+    pid_t game = playFromTheShell(tmux, tty);
     ASSERT_GT(game, 0);
 
     // A command line, then Ctrl-Z, in one write: the stop comes while its
