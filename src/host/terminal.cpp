@@ -98,12 +98,13 @@ Look dropWhatComes(int64_t waitMs) {
 // Reads and drops what is still being typed or pasted, in the game's mode
 // (nothing is echoed), until endMs, or until the input comes to its end or
 // has been quiet: INPUT_QUIET_MS since lastByteMs, PASTE_QUIET_MS since its
-// last byte once more came. It looks at least once, so that what waits
-// already counts as more. A signal that cuts a wait short is not quiet. Only
-// a terminal: a pipe's writer is not the player.
-void swallowInput(int64_t lastByteMs, int64_t endMs) {
+// last byte once more came (or from the start, when more came already). It
+// looks at least once, so that what waits already counts as more. A signal
+// that cuts a wait short is not quiet. Only a terminal: a pipe's writer is
+// not the player.
+void swallowInput(int64_t lastByteMs, int64_t endMs, bool moreCame) {
     if (!g_saved) return;
-    int64_t quietMs = INPUT_QUIET_MS;
+    int64_t quietMs = moreCame ? PASTE_QUIET_MS : INPUT_QUIET_MS;
     for (;;) {
         int64_t waitMs = std::max<int64_t>(0, std::min(endMs, lastByteMs + quietMs) - now_ms());
         Look look = dropWhatComes(waitMs);
@@ -137,11 +138,11 @@ enum class Swallow { Paste, Briefly, Nothing };
 void swallow(Swallow what) {
     if (what == Swallow::Paste) {
         g_swallowEndMs = lastByteMs() + SWALLOW_MS;
-        swallowInput(lastByteMs(), g_swallowEndMs);
+        swallowInput(lastByteMs(), g_swallowEndMs, moreAfterQuit());
     } else if (what == Swallow::Briefly) {
         const int64_t now = now_ms(), quitEnd = g_swallowEndMs;
         const int64_t end = now + SIGNAL_SWALLOW_MS;
-        swallowInput(now, quitEnd != 0 ? std::min(end, quitEnd) : end);
+        swallowInput(now, quitEnd != 0 ? std::min(end, quitEnd) : end, false);
     }
 }
 

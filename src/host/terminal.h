@@ -10,11 +10,11 @@
 // At the game's end it reads and drops what is still being typed or pasted
 // before it gives the terminal back. The input counts as quiet once nothing
 // has come for INPUT_QUIET_MS since its last byte (the key that quit). Once
-// more comes, it is a paste, or keys held down: the game then swallows until
-// nothing has come for PASTE_QUIET_MS, however slowly the pieces of a paste
-// come over a link, for SWALLOW_MS after the quit key at most. An ending
-// signal swallows the same way for SIGNAL_SWALLOW_MS at most, whatever is
-// coming.
+// more comes (or came behind that key), it is a paste, or keys held down:
+// the game then swallows until nothing has come for PASTE_QUIET_MS, however
+// slowly the pieces of a paste come over a link, for SWALLOW_MS after the
+// quit key at most. An ending signal swallows the same way for
+// SIGNAL_SWALLOW_MS at most, whatever is coming.
 constexpr int64_t INPUT_QUIET_MS = 50;
 constexpr int64_t PASTE_QUIET_MS = 500;
 constexpr int64_t SWALLOW_MS = 30000;

@@ -111,10 +111,10 @@ class TerminalMode : public ::testing::Test {
                   ssize_t(TYPED_AHEAD.size()));
         ASSERT_TRUE(readableWithin(pty.slave, 2000));
     }
-    // The player quits with q, read as the game reads it: the end counts the
-    // input quiet from that key.
-    void quitByKey() {
-        ASSERT_EQ(write(pty.master, "q", 1), 1);
+    // The player quits with q, read as the game reads it (with the bytes
+    // that come behind it): the end counts the input quiet from that key.
+    void quitByKey(std::string_view typed = "q") {
+        ASSERT_EQ(write(pty.master, typed.data(), typed.size()), ssize_t(typed.size()));
         ASSERT_TRUE(readableWithin(pty.slave, 2000));
         onTerminal(pty.slave, pollInput);
         ASSERT_EQ(STATE.running, 0);
@@ -229,6 +229,23 @@ TEST_F(TerminalMode, RestoreSwallowsTheRestOfAPaste) {
     expectNoInputLeft();
     EXPECT_EQ(readBytes(pty.master, RESET_AND_SHOW.size()), RESET_AND_SHOW);
     EXPECT_EQ(moreBytes(pty.master), "") << "the paste was echoed";
+}
+
+// A paste over a slow link: its first piece brings more than the key that
+// quit, its next comes 200 ms later. The bytes behind the key are the start
+// of a paste, so the end waits for a paste's quiet, and takes the next piece
+// too.
+TEST_F(TerminalMode, RestoreTakesBytesBehindTheQuitKeyForAPasteAndWaitsForItsNextPiece) {
+    onTerminal(pty.slave, tui_init);
+    quitByKey("qtouch leak\r");
+    std::thread nextPiece([&] {
+        sleepUntilMs(now_ms() + 200);
+        (void)!write(pty.master, TYPED_AHEAD.data(), TYPED_AHEAD.size());
+    });
+    onTerminal(pty.slave, tui_restore);
+    nextPiece.join();
+    EXPECT_TRUE(sameAttributes(attributesOf(pty.slave), original));
+    expectNoInputLeft();
 }
 
 // A key held down after the quit, repeating every 10 ms for a second: the
