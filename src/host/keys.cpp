@@ -23,6 +23,10 @@ constexpr int32_t HELD_MAX = 2;
 uint8_t g_held[HELD_MAX];
 int32_t g_heldCount = 0;
 int64_t g_heldSinceMs = 0;
+// When a poll last read a byte, and whether bytes came after the key that
+// quit in what it read.
+int64_t g_lastByteMs = 0;
+bool g_moreAfterQuit = false;
 // The last poll found the keyboard's terminal gone.
 bool g_gone = false;
 
@@ -80,7 +84,9 @@ bool isQuit(uint8_t c) {
 // What walkInput answers once the input asked to quit.
 constexpr int32_t QUIT = -1;
 
-int32_t quit() {
+// The key that quit ends at keyEnd of n bytes.
+int32_t quit(int32_t keyEnd, int32_t n) {
+    g_moreAfterQuit = keyEnd < n;
     STATE.running = 0;
     return QUIT;
 }
@@ -97,11 +103,12 @@ int32_t walkInput(const uint8_t* bytes, int32_t n, bool keepCut) {
             bool cut = n - i <= 2;
             if (cut && keepCut && arrowBegun(bytes + i, n - i)) return i;
             // A lone Escape, Alt with a key, F1 and the like quit.
-            if (cut || !escapeSequence(bytes[i + 1], bytes[i + 2])) return quit();
+            if (cut) return quit(n, n);
+            if (!escapeSequence(bytes[i + 1], bytes[i + 2])) return quit(i + 3, n);
             i += 3;
             continue;
         }
-        if (isQuit(c)) return quit();
+        if (isQuit(c)) return quit(i + 1, n);
         if (isClick(c))
             STATE.clicked = 1;
         else
@@ -155,6 +162,7 @@ void pollInput() {
             g_gone = hungUp(n);
             break;
         }
+        g_lastByteMs = now_ms();
         int32_t total = kept + int32_t(n);
         int32_t used = walkInput(buffer, total, true);
         if (used == QUIT) return dropHeldInput();
@@ -171,6 +179,14 @@ bool feedInput(const uint8_t* bytes, int32_t n) {
 
 void dropHeldInput() {
     g_heldCount = 0;
+}
+
+int64_t lastByteMs() {
+    return g_lastByteMs;
+}
+
+bool moreAfterQuit() {
+    return g_moreAfterQuit;
 }
 
 bool keyboardGone() {

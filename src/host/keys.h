@@ -22,6 +22,12 @@ void pollInput();
 bool feedInput(const uint8_t* bytes, int32_t n);
 // Forgets an escape sequence kept from an earlier poll.
 void dropHeldInput();
+// When a poll last read a byte, as now_ms reads it (0 before the first): after
+// a quit, the moment its key came, from which the end counts the input quiet.
+int64_t lastByteMs();
+// Whether more bytes came behind the key that quit, in the same read: the
+// start of a paste, or of keys typed on.
+bool moreAfterQuit();
 // Whether the last poll found standard input a terminal that has gone (its window
 // closed, its connection dropped): a read came to the end of the input, or
 // failed with EIO, and the terminal no longer answers as one. The end of a

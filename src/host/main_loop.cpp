@@ -57,14 +57,15 @@ static bool readKeyboard() {
 
 // One frame: the step (input, update), the picture, sending it for what is
 // left of the budget, then asleep until the budget's end, whatever signals
-// come. A paused frame draws nothing. Returns the frame's start, the next
-// frame's previous start.
+// come; the frame that quits ends as soon as its picture is sent. A paused
+// frame draws nothing. Returns the frame's start, the next frame's previous
+// start.
 static int64_t runFrame(int64_t previousStart) {
     int64_t start = now_ms();
     float dt = frameDt(previousStart, start);
     if (stepFrame(readKeyboard, dt)) showPicture();
     sendOutput(sendDeadlineMs(start, now_ms()));
-    sleepUntilMs(start + FRAME_MS);
+    if (STATE.running) sleepUntilMs(start + FRAME_MS);
     return start;
 }
 

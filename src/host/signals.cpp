@@ -87,13 +87,13 @@ void raiseByDefault(int sig) {
 
 // The shell had the screen meanwhile: the next frame draws it afresh.
 void resume() {
-    takeTerminalAgain();
+    takeBackAtResume();
     windowRepaint();
 }
 
 // Gives the terminal back, then ends the game the way the signal would have.
 void onEndingSignal(int sig) {
-    giveTerminalBackAtEnd();
+    handBackAtEndingSignal();
     raiseByDefault(sig);
 }
 
@@ -109,7 +109,7 @@ bool resumed() {
 // the terminal again at once and plays on.
 void onStop(int) {
     int savedErrno = errno;
-    giveTerminalBack();
+    handBackAtStop();
     raiseByDefault(SIGTSTP); // the game stays stopped in here until resumed
     install(catchOf(SIGTSTP));
     if (!resumed()) resume();

@@ -74,17 +74,11 @@ void discardInput() {
     tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
-// When the swallowing at the end stops at the latest, set when it first
-// begins: an ending signal that comes while the game's end swallows goes on
-// to the same moment. 0 until then.
+// When the end's swallowing stops at the latest, SWALLOW_MS after the quit
+// key, set as it begins: an ending signal that comes meanwhile does not
+// swallow past it. 0 until then.
 std::atomic<int64_t> g_swallowEndMs = 0;
 static_assert(std::atomic<int64_t>::is_always_lock_free, "the signal handlers share it");
-
-int64_t swallowEndMs() {
-    int64_t unset = 0;
-    g_swallowEndMs.compare_exchange_strong(unset, now_ms() + SWALLOW_MS);
-    return g_swallowEndMs;
-}
 
 // What one look at the input found while swallowing.
 enum class Look { Dropped, Interrupted, Quiet };
@@ -102,19 +96,24 @@ Look dropWhatComes(int64_t waitMs) {
 }
 
 // Reads and drops what is still being typed or pasted, in the game's mode
-// (nothing is echoed), until the input has been quiet for INPUT_QUIET_MS or has
-// come to its end, for SWALLOW_MS at most. Only a terminal: a pipe's writer
-// is not the player.
-void swallowInput() {
+// (nothing is echoed), until endMs, or until the input comes to its end or
+// has been quiet: INPUT_QUIET_MS since lastByteMs, PASTE_QUIET_MS since its
+// last byte once more came (or from the start, when more came already). It
+// looks at least once, so that what waits already counts as more. A signal
+// that cuts a wait short is not quiet. Only a terminal: a pipe's writer is
+// not the player.
+void swallowInput(int64_t lastByteMs, int64_t endMs, bool moreCame) {
     if (!g_saved) return;
-    const int64_t end = swallowEndMs();
-    int64_t quietEnd = now_ms() + INPUT_QUIET_MS;
+    int64_t quietMs = moreCame ? PASTE_QUIET_MS : INPUT_QUIET_MS;
     for (;;) {
-        int64_t waitMs = std::min(end, quietEnd) - now_ms();
-        if (waitMs <= 0) return;
+        int64_t waitMs = std::max<int64_t>(0, std::min(endMs, lastByteMs + quietMs) - now_ms());
         Look look = dropWhatComes(waitMs);
         if (look == Look::Quiet) return;
-        if (look == Look::Dropped) quietEnd = now_ms() + INPUT_QUIET_MS;
+        if (look == Look::Dropped) {
+            lastByteMs = now_ms();
+            quietMs = PASTE_QUIET_MS;
+        }
+        if (now_ms() >= endMs) return;
     }
 }
 
@@ -131,15 +130,26 @@ void writeRestoreBytes() {
     writeWithinBound(RESET_AND_SHOW);
 }
 
-// What becomes of the input when the terminal is handed back: at the game's
-// end what is still coming is swallowed first; at a stop, or when it was
-// handed back already, only what waits is dropped.
-enum class Coming { Swallowed, Left };
+// How much of what is still coming a hand-back swallows before it drops
+// what waits: at the end, the rest of a paste; at an ending signal, what
+// comes for a short while; at a stop, or once handed back, nothing.
+enum class Swallow { Paste, Briefly, Nothing };
+
+void swallow(Swallow what) {
+    if (what == Swallow::Paste) {
+        g_swallowEndMs = lastByteMs() + SWALLOW_MS;
+        swallowInput(lastByteMs(), g_swallowEndMs, moreAfterQuit());
+    } else if (what == Swallow::Briefly) {
+        const int64_t now = now_ms(), quitEnd = g_swallowEndMs;
+        const int64_t end = now + SIGNAL_SWALLOW_MS;
+        swallowInput(now, quitEnd != 0 ? std::min(end, quitEnd) : end, false);
+    }
+}
 
 // The attributes as before the game, the input dropped and the restore bytes
 // sent with the output running, whatever Ctrl-S did to it.
-void handBack(Coming coming) {
-    if (coming == Coming::Swallowed) swallowInput();
+void handBack(Swallow what) {
+    swallow(what);
     setModes(g_flowing);
     discardInput();
     writeRestoreBytes();
@@ -156,26 +166,28 @@ sigset_t holdStopAndContinue() {
     return previous;
 }
 
-void giveBack(Coming coming) {
+// From a signal's handler, with a frame maybe half out: the rest of it is
+// worthless now.
+void handBackMidFrame(Swallow what) {
     if (!g_inGame || inBackground()) return;
-    cutOutput(); // the rest of a frame is worthless now
+    cutOutput();
     tcflush(STDOUT_FILENO, TCOFLUSH);
-    handBack(coming);
+    handBack(what);
 }
 
 } // namespace
 
-void giveTerminalBack() {
-    giveBack(Coming::Left);
+void handBackAtEndingSignal() {
+    handBackMidFrame(Swallow::Briefly);
 }
 
-void giveTerminalBackAtEnd() {
-    giveBack(Coming::Swallowed);
+void handBackAtStop() {
+    handBackMidFrame(Swallow::Nothing);
 }
 
 // Resumed as a background job, the kernel stops the game in tcsetattr until
 // the shell brings it to the front.
-void takeTerminalAgain() {
+void takeBackAtResume() {
     if (!g_inGame) return;
     setModes(g_raw);
     discardInput();
@@ -201,7 +213,7 @@ void tui_init() {
 // their handler gives the terminal back anyway.
 void tui_restore() {
     sigset_t previous = holdStopAndContinue();
-    handBack(g_inGame ? Coming::Swallowed : Coming::Left);
+    handBack(g_inGame ? Swallow::Paste : Swallow::Nothing);
     g_inGame = false;
     sigprocmask(SIG_SETMASK, &previous, nullptr);
 }

@@ -7,39 +7,48 @@
 
 #include <cstdint>
 
-// At the game's end it reads and drops input until none has come for
-// INPUT_QUIET_MS, for SWALLOW_MS at most: the rest of a paste, however long,
-// goes with the game, and a key held down cannot keep it from ending.
+// At the game's end it reads and drops what is still being typed or pasted
+// before it gives the terminal back. The input counts as quiet once nothing
+// has come for INPUT_QUIET_MS since its last byte (the key that quit). Once
+// more comes (or came behind that key), it is a paste, or keys held down:
+// the game then swallows until nothing has come for PASTE_QUIET_MS, however
+// slowly the pieces of a paste come over a link, for SWALLOW_MS after the
+// quit key at most. An ending signal swallows the same way for
+// SIGNAL_SWALLOW_MS at most, whatever is coming.
 constexpr int64_t INPUT_QUIET_MS = 50;
-constexpr int64_t SWALLOW_MS = 2000;
+constexpr int64_t PASTE_QUIET_MS = 500;
+constexpr int64_t SWALLOW_MS = 30000;
+constexpr int64_t SIGNAL_SWALLOW_MS = 1500;
 
 // Saves the terminal's attributes, turns echo and line editing off (reads
 // wait at most 0.1 s, Ctrl-C and Ctrl-Z keep working) and output processing
 // with newline to CR LF on, hides the cursor and clears the screen. From here
-// on, with the handlers of signals.h caught, Ctrl-C, SIGTERM, SIGHUP and
-// SIGQUIT give the terminal back before they end the game, Ctrl-Z gives it
-// back while the game is stopped, and resuming takes it again. Giving the
-// terminal back drops the input still waiting, so that no key meant for the
-// game reaches the shell, and never waits long for a terminal that takes no
-// output.
+// on, with the handlers of signals.h caught, the terminal is handed back
+// before an ending signal ends the game and while Ctrl-Z has it stopped, and
+// taken back on resuming. Handing it back drops the input still waiting, so
+// that no key meant for the game reaches the shell, and never waits long for
+// a terminal that takes no output.
 void tui_init();
-// Gives the saved attributes back exactly (only if there were any to save),
-// drops the input, then resets colours and shows the cursor, as far as the
-// terminal takes those bytes within a short while, even while the player has
-// stopped its output with Ctrl-S. The first time, at the game's end, it goes
-// on reading and dropping what is still being typed or pasted (see
-// INPUT_QUIET_MS) before it gives anything back: the rest of a paste that
-// quit the game never reaches the shell. Safe to run any number of times.
+// At the game's end: swallows what is still being typed or pasted (see
+// INPUT_QUIET_MS), then gives the saved attributes back exactly (only if
+// there were any to save), drops the input left, and resets colours and
+// shows the cursor, as far as the terminal takes those bytes within a short
+// while, even while the player has stopped its output with Ctrl-S. Run again
+// (the exit handler) it swallows nothing and sends the same bytes. Safe to
+// run any number of times.
 void tui_restore();
 
-// For the signal handlers; all three are safe in one, and do nothing unless the
-// game has the terminal.
-// The terminal as it was before the game, cursor shown, nothing left of a
-// frame on its way; a background job leaves it to whoever is in front.
-void giveTerminalBack();
-// The same at the end of the game: first what is still coming is swallowed,
-// as tui_restore does.
-void giveTerminalBackAtEnd();
-// The game's mode again, cursor hidden, the keys typed meanwhile (the
-// shell's) dropped.
-void takeTerminalAgain();
+// For the signal handlers: each is safe in one, and does nothing unless the
+// game has the terminal, in the front. Handing back drops the rest of the
+// frame on its way and the input waiting, gives the attributes back and shows
+// the cursor.
+// At an ending signal: hands the terminal back after swallowing what is still
+// coming for SIGNAL_SWALLOW_MS at most (never past the end's own bound).
+void handBackAtEndingSignal();
+// At a stop (Ctrl-Z): hands it back at once, swallowing nothing; the keys
+// typed before the stop are dropped, even where the terminal keeps its input
+// at a signal (stty noflsh).
+void handBackAtStop();
+// At a resume: the game's mode again, cursor hidden, the keys typed while
+// the game was stopped (the shell's) dropped.
+void takeBackAtResume();

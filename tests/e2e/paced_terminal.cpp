@@ -30,7 +30,7 @@ PacedTerminal::PacedTerminal(int64_t bytesPerSecond) {
     tcgetattr(slave_, &modesAtStart_);
     start_ = Clock::now();
     pid_ = fork();
-    if (pid_ == 0) runGameOn(slave_, slave_, false);
+    if (pid_ == 0) runGameOn(slave_, slave_, Runner::Alone);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     reader_ = std::thread([this, bytesPerSecond] { readLoop(bytesPerSecond); });
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 namespace e2e {
 
@@ -54,19 +55,23 @@ bool openGameTerminal(int& master, int& slave) {
     return openpty(&master, &slave, nullptr, nullptr, &size) == 0;
 }
 
-void runGameOn(int slave, int input, bool underJobControl, bool controlling) {
+void runGameOn(int slave, int input, Runner runner, bool controlling) {
     setsid();
     if (controlling) ioctl(slave, TIOCSCTTY, 0);
     dup2(input, 0);
     dup2(slave, 1);
     dup2(slave, 2);
     closefrom(3);
-    if (underJobControl) runAsForegroundJob();
+    if (runner == Runner::JobControl) runAsForegroundJob();
+    if (runner == Runner::Shell) {
+        const std::string script = "\"$1\"; echo \"" + std::string(SHELL_SAYS) + "$?\"; exec cat";
+        execl("/bin/sh", "sh", "-c", script.c_str(), "sh", gamePath().c_str(), (char*)nullptr);
+    }
     execl(gamePath().c_str(), gamePath().c_str(), (char*)nullptr);
     _exit(127);
 }
 
-PtyGame::PtyGame(Input input, bool underJobControl) {
+PtyGame::PtyGame(Input input, Runner runner) : runner_(runner) {
     int slave = -1;
     if (!openGameTerminal(master_, slave)) return;
     int pipeRead = -1;
@@ -81,26 +86,27 @@ PtyGame::PtyGame(Input input, bool underJobControl) {
         int in = slave;
         if (input == Input::DevNull) in = open("/dev/null", O_RDONLY);
         if (input == Input::Pipe) in = pipeRead;
-        runGameOn(slave, in, underJobControl, input != Input::DetachedTerminal);
+        runGameOn(slave, in, runner, input != Input::DetachedTerminal);
     }
     close(slave);
     if (pipeRead >= 0) close(pipeRead);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     game_ = pid_;
-    if (underJobControl && pid_ > 0) {
+    if (runner != Runner::Alone && pid_ > 0) {
         game_ = 0;
         waitUntil([&] { return (game_ = findDescendant(pid_, gameCommandName())) > 0; }, 3000);
     }
 }
 
 PtyGame::~PtyGame() {
-    // Under job control the game's parent reaps it once it is killed.
+    // Under job control the game's parent reaps it once it is killed; the
+    // shell's cat reads on until it is killed too.
     if (game_ > 0 && game_ != pid_) {
         kill(game_, SIGKILL);
         kill(game_, SIGCONT);
     }
     if (pid_ > 0 && !exit_) {
-        if (game_ == pid_) kill(pid_, SIGKILL);
+        if (game_ == pid_ || runner_ == Runner::Shell) kill(pid_, SIGKILL);
         reap(pid_, after(3000));
     }
     if (game_ > 0 && game_ != pid_) waitpid(game_, nullptr, WNOHANG);
@@ -117,6 +123,13 @@ std::optional<termios> PtyGame::modes() const {
 bool PtyGame::type(const std::string& bytes) {
     int fd = pipeWrite_ >= 0 ? pipeWrite_ : master_;
     return write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+}
+
+bool PtyGame::resize(int columns, int lines) {
+    winsize size{};
+    size.ws_row = (unsigned short)lines;
+    size.ws_col = (unsigned short)columns;
+    return master_ >= 0 && ioctl(master_, TIOCSWINSZ, &size) == 0;
 }
 
 void PtyGame::closeWindow() {
@@ -184,6 +197,27 @@ std::optional<int> PtyGame::waitForExit(int timeoutMs) {
     auto deadline = after(timeoutMs);
     while (!exit_ && msLeft(deadline) > 0) drain(std::min(10, msLeft(deadline)));
     return exit_;
+}
+
+size_t PtyGame::afterShellSaid() const {
+    size_t said = output_.find(SHELL_SAYS);
+    size_t lineEnd = said == std::string::npos ? said : output_.find('\n', said);
+    return lineEnd == std::string::npos ? lineEnd : lineEnd + 1;
+}
+
+std::optional<int> PtyGame::waitForShell(int timeoutMs) {
+    auto deadline = after(timeoutMs);
+    while (afterShellSaid() == std::string::npos) {
+        if (msLeft(deadline) == 0) return std::nullopt;
+        drain(std::min(10, msLeft(deadline)));
+    }
+    return std::atoi(output_.c_str() + output_.find(SHELL_SAYS) + SHELL_SAYS.size());
+}
+
+std::string PtyGame::reachedTheShell(int quietMs) {
+    pump(quietMs);
+    size_t from = afterShellSaid();
+    return from == std::string::npos ? "" : output_.substr(from);
 }
 
 } // namespace e2e

@@ -8,18 +8,33 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace e2e {
 
 // The game's window: a pseudo-terminal of 80 x 31. False when none can be had.
 bool openGameTerminal(int& master, int& slave);
+// What runs the game on its terminal.
+enum class Runner {
+    Alone, // the game is the terminal's program
+    // Under job control: the game in a foreground process group of its own
+    // below a parent that, like a job-control shell, waits for it without ever
+    // touching the terminal: Ctrl-Z stops it, and SIGCONT resumes it still in
+    // the foreground, with nobody but the game to set the terminal's modes.
+    JobControl,
+    // A shell that starts the game, says how it ended (SHELL_SAYS and the
+    // status, on a line of its own) and then reads the terminal as the next
+    // command would (cat, which shows each line it gets).
+    Shell,
+};
+constexpr std::string_view SHELL_SAYS = "the game ended with ";
+
 // In a child just forked: a session of its own whose controlling terminal
 // is `slave` (or that has none, when not `controlling`), standard input from
 // `input`, standard output and error to the terminal, and the game run there
-// (under job control below a parent that waits for it as a shell does).
-// Never returns.
-[[noreturn]] void runGameOn(int slave, int input, bool underJobControl, bool controlling = true);
+// by `runner`. Never returns.
+[[noreturn]] void runGameOn(int slave, int input, Runner runner, bool controlling = true);
 
 // Where the game's standard input comes from.
 enum class Input {
@@ -33,14 +48,9 @@ enum class Input {
 
 // The game under an 80 x 31 pseudo-terminal, its output counted frame by frame
 // (every frame begins with the cursor-home sequence).
-//
-// Under job control the game runs in a foreground process group of its own
-// below a parent that, like a job-control shell, waits for it without ever
-// touching the terminal: Ctrl-Z stops it, and SIGCONT resumes it still in the
-// foreground, with nobody but the game to set the terminal's modes.
 class PtyGame {
   public:
-    explicit PtyGame(Input input = Input::Terminal, bool underJobControl = false);
+    explicit PtyGame(Input input = Input::Terminal, Runner runner = Runner::Alone);
     ~PtyGame();
     PtyGame(const PtyGame&) = delete;
     PtyGame& operator=(const PtyGame&) = delete;
@@ -53,6 +63,9 @@ class PtyGame {
 
     // Writes bytes to the game's input: the terminal or the pipe.
     bool type(const std::string& bytes);
+    // Gives the window another size, as a player dragging its corner does: the
+    // programs in front get SIGWINCH.
+    bool resize(int columns, int lines);
     // Closes the terminal's other end, as a window that is closed does.
     void closeWindow();
     // Reads the game's output for windowMs and returns the frames begun in
@@ -63,6 +76,13 @@ class PtyGame {
     // Reads output until the game ends; its exit status, or -(signal) when a
     // signal ended it, or nothing at the deadline.
     std::optional<int> waitForExit(int timeoutMs = 5000);
+    // Under Runner::Shell: reads output until the shell says how the game
+    // ended; the status it saw, or nothing at the deadline.
+    std::optional<int> waitForShell(int timeoutMs = 5000);
+    // Under Runner::Shell: what the terminal showed after the shell said so,
+    // reading for a further quietMs: the echo of every byte that reached the
+    // shell, and cat's copy of every line.
+    std::string reachedTheShell(int quietMs = 300);
     // Everything the game has written so far.
     const std::string& output() const { return output_; }
     int framesSeen() const { return frames_; }
@@ -73,9 +93,12 @@ class PtyGame {
 
   private:
     void drain(int waitMs);
+    // Where the output goes on after the shell's line, or npos before it.
+    size_t afterShellSaid() const;
     int master_ = -1;
     int pipeWrite_ = -1;
-    pid_t pid_ = -1; // our child: the game, or its parent under job control
+    Runner runner_;
+    pid_t pid_ = -1; // our child: the game, or what runs it
     pid_t game_ = -1;
     bool hungUp_ = false;
     std::optional<int> exit_;

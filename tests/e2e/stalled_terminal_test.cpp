@@ -69,7 +69,7 @@ class StalledTerminal : public ::testing::Test {
         ASSERT_TRUE(waitForStalledOutput(game.pid())) << "the game's output never stalled";
     }
     const termios before = freshTerminalModes();
-    PtyGame game{Input::Terminal, true};
+    PtyGame game{Input::Terminal, Runner::JobControl};
 };
 
 struct Ending {
@@ -112,7 +112,7 @@ TEST_P(StalledTerminalEnd, EndsTheGameAtOnceByItsSignalWithTheModesGivenBack) {
 // once the player types Ctrl-Q: the cursor comes back.
 TEST(StalledTerminalByCtrlS, SigtermEndsTheGameAtOnceWithTheModesGivenBack) {
     const termios before = freshTerminalModes();
-    PtyGame game{Input::Terminal, true};
+    PtyGame game{Input::Terminal, Runner::JobControl};
     ASSERT_TRUE(game.waitForFrames(2));
     ASSERT_TRUE(game.type("\x13"));
     ASSERT_TRUE(waitForStalledOutput(game.pid())) << "the game's output never stalled";

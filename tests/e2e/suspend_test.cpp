@@ -10,6 +10,7 @@
 #include "host/terminal_codes.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,16 @@ bool modesRaw(const std::string& tty) {
     return modes && isRaw(*modes);
 }
 
+// Types the game's command into the shell and waits until the menu shows
+// and the game has the terminal: the game's process, or 0.
+pid_t playFromTheShell(TmuxSession& tmux, const std::string& tty) {
+    if (!tmux.sendBytes(shellQuote(gamePath()) + "\r")) return 0;
+    Screen menu =
+        tmux.waitForScreen([](const Screen& s) { return bool(cellsShow(s, startButton())); });
+    if (!cellsShow(menu, startButton()) || !waitUntil([&] { return modesRaw(tty); })) return 0;
+    return tmux.gamePid();
+}
+
 class SuspendInTmux : public TmuxTest {};
 
 // The game started from an interactive shell with job control, as a player
@@ -43,12 +54,7 @@ TEST_F(SuspendInTmux, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
     auto shellModes = terminalModes(tty);
     ASSERT_TRUE(shellModes && isCooked(*shellModes));
 
-    ASSERT_TRUE(tmux.sendBytes(shellQuote(gamePath()) + "\r"));
-    ASSERT_TRUE(cellsShow(
-        tmux.waitForScreen([](const Screen& s) { return bool(cellsShow(s, startButton())); }),
-        startButton()));
-    ASSERT_TRUE(waitUntil([&] { return modesRaw(tty); }));
-    pid_t game = tmux.gamePid();
+    pid_t game = playFromTheShell(tmux, tty);
     ASSERT_GT(game, 0);
 
     ASSERT_TRUE(tmux.sendBytes("\x1a"));
@@ -76,11 +82,47 @@ TEST_F(SuspendInTmux, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
     EXPECT_TRUE(waitUntil([&] { return modesAre(tty, *shellModes); }));
 }
 
+// On a terminal that keeps its input at a signal (stty noflsh), the keys
+// typed just before Ctrl-Z were meant for the game: the stop drops them, and
+// the shell runs only what is typed after it.
+TEST_F(SuspendInTmux, KeysTypedJustBeforeCtrlZOnANoflshTerminalNeverReachTheShell) {
+    TmuxSession tmux;
+    ASSERT_TRUE(startInteractiveShell(tmux));
+    ASSERT_TRUE(tmux.sendBytes("cd " + shellQuote(tmux.dir()) + " && stty noflsh\r"));
+    const std::string tty = tmux.paneTty();
+    ASSERT_TRUE(waitUntil([&] {
+        auto modes = terminalModes(tty);
+        return modes && (modes->c_lflag & NOFLSH) != 0;
+    }));
+    pid_t game = playFromTheShell(tmux, tty);
+    ASSERT_GT(game, 0);
+
+    // A command line, then Ctrl-Z, in one write: the stop comes while its
+    // keys still wait for the game's next frame.
+    ASSERT_TRUE(tmux.sendBytes(">stray\r\x1a"));
+    ASSERT_TRUE(waitUntil([&] { return processState(game) == 'T'; })) << "Ctrl-Z did not stop it";
+    ASSERT_TRUE(tmux.sendBytes("echo typed-after\r"));
+    // The echo's own output: a row that is the word alone.
+    auto echoed = [](const Screen& s) {
+        for (int row = 0; row < int(s.rows.size()); row++)
+            if (s.text(row).starts_with("typed-after ")) return true;
+        return false;
+    };
+    EXPECT_TRUE(echoed(tmux.waitForScreen(echoed))) << "the shell did not run what came after";
+    EXPECT_NE(access((tmux.dir() + "/stray").c_str(), F_OK), 0) << "the shell ran the game's keys";
+
+    ASSERT_TRUE(tmux.sendBytes("fg\r"));
+    ASSERT_TRUE(waitUntil([&] { return processState(game) != 'T'; })) << "fg did not resume it";
+    ASSERT_TRUE(waitUntil([&] { return modesRaw(tty); }));
+    ASSERT_TRUE(tmux.sendBytes("q"));
+    EXPECT_TRUE(waitUntil([&] { return processState(game) == 0; })) << "q did not end it";
+}
+
 // The game in the foreground with nobody else to touch the terminal: after
 // Ctrl-Z only the game can give the modes back, and after a bare SIGCONT
 // only the game can take them again.
 TEST(Suspend, SigcontResumesTheGameInItsOwnMode) {
-    PtyGame game(Input::Terminal, true);
+    PtyGame game(Input::Terminal, Runner::JobControl);
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForFrames(3));
     ASSERT_TRUE(game.modes() && isRaw(*game.modes()));
@@ -142,7 +184,7 @@ TEST_F(SuspendInTmux, CtrlZThatCannotStopTheGameLeavesItPlayingInItsOwnMode) {
 // comes. After fg nothing of that frame is sent: the cursor is hidden again,
 // the screen cleared, and whole frames follow.
 TEST(Suspend, AFrameCutByCtrlZIsNotFinishedAfterFg) {
-    PtyGame game(Input::Terminal, true);
+    PtyGame game(Input::Terminal, Runner::JobControl);
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForFrames(3));
     ASSERT_TRUE(waitForStalledOutput(game.pid())) << "the game's output never stalled";

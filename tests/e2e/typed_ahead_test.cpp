@@ -5,9 +5,13 @@
 #include "e2e/harness.h"
 #include "e2e/picture.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
 
 using namespace e2e;
 
@@ -124,6 +128,116 @@ TEST_P(PasteThatQuits, GoesWithTheGameAndTheNextCommandRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PasteThatQuits, ::testing::ValuesIn(LONG_PASTES), ByName());
+
+// A paste as it comes over a link: in pieces, pieceBytes every everyMs for
+// forMs, the lines of a shell command each ended by CR as a terminal sends
+// Enter. pieceOf(i) is the i-th piece, the first beginning with q when the
+// paste quits the game.
+struct PasteInPieces {
+    const char* name;
+    size_t pieceBytes;
+    int everyMs;
+    int forMs;
+    bool resizing; // the window changes size between two pieces
+};
+
+std::string pieceOf(const PasteInPieces& paste, size_t i, bool quits) {
+    static const std::string line = "touch pasted-line-that-reached-the-shell\r";
+    std::string piece;
+    for (size_t at = i * paste.pieceBytes; piece.size() < paste.pieceBytes; at++)
+        piece += line[at % line.size()];
+    if (quits && i == 0) piece[0] = 'q';
+    return piece;
+}
+
+// Types the paste piece by piece, reading the game's output meanwhile, and
+// calls between(elapsedMs) after each piece; false when the terminal did not
+// take a piece whole.
+bool typeInPieces(PtyGame& game, const PasteInPieces& paste, bool quits,
+                  const std::function<void(int)>& between = {}) {
+    bool whole = true;
+    const auto start = std::chrono::steady_clock::now();
+    for (size_t i = 0;; i++) {
+        int elapsed = int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - start)
+                              .count());
+        if (elapsed >= paste.forMs) return whole;
+        whole = game.type(pieceOf(paste, i, quits)) && whole;
+        if (between) between(elapsed);
+        if (paste.resizing) { // halfway to the next piece, while the game waits for it
+            game.pump(paste.everyMs / 2);
+            game.resize(i % 2 == 0 ? 100 : 80, i % 2 == 0 ? 40 : 31);
+        }
+        game.pump(paste.resizing ? paste.everyMs - paste.everyMs / 2 : paste.everyMs);
+    }
+}
+
+// The pieces come further apart than a quick key's quiet, and a resize
+// interrupts the game's wait for them: all of it still goes with the game,
+// which ends with status 0 once the paste has stopped, and the shell that
+// started it gets none of it.
+const PasteInPieces SLOW_PASTES[] = {
+    {"OneKBEvery10ms", 1024, 10, 600, false},
+    {"OneKBEvery10msWhileTheWindowChangesSize", 1024, 10, 600, true},
+    {"FiveKBEvery100ms", 5 * 1024, 100, 1200, false},
+    {"LastingFiveSeconds", 512, 20, 5000, false},
+};
+
+void PrintTo(const PasteInPieces& paste, std::ostream* out) {
+    *out << paste.name;
+}
+
+class SlowPasteThatQuits : public ::testing::TestWithParam<PasteInPieces> {};
+
+TEST_P(SlowPasteThatQuits, GoesWithTheGameAndNoneReachesTheShell) {
+    PtyGame game(Input::Terminal, Runner::Shell);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForFrames(3));
+    EXPECT_TRUE(typeInPieces(game, GetParam(), true)) << "the terminal did not take the paste";
+    EXPECT_EQ(game.waitForShell(), std::optional<int>(0));
+    const std::string reached = game.reachedTheShell();
+    EXPECT_TRUE(reached.empty()) << reached.size() << " bytes reached the shell, from "
+                                 << ::testing::PrintToString(reached.substr(0, 80));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, SlowPasteThatQuits, ::testing::ValuesIn(SLOW_PASTES), ByName());
+
+// SIGTERM a second into a paste that goes on for six: the game ends within
+// 2.5 s of the signal, by the signal, whether the paste began with q (the
+// signal comes while the game's end swallows it) or plays into the game.
+struct SignalInAPaste {
+    const char* name;
+    bool quits;
+};
+
+const SignalInAPaste SIGNALS_IN_A_PASTE[] = {{"ThatQuit", true}, {"IntoTheGame", false}};
+
+void PrintTo(const SignalInAPaste& paste, std::ostream* out) {
+    *out << paste.name;
+}
+
+class SigtermInAPaste : public ::testing::TestWithParam<SignalInAPaste> {};
+
+TEST_P(SigtermInAPaste, EndsTheGameWithinItsBound) {
+    constexpr int SIGNAL_AT_MS = 1000, ENDS_WITHIN_MS = 2500;
+    PtyGame game(Input::Terminal, Runner::Shell);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForFrames(3));
+    std::optional<int> signalledAt, endedAt;
+    const PasteInPieces paste = {"SixSeconds", 1024, 20, 6000, false};
+    typeInPieces(game, paste, GetParam().quits, [&](int elapsed) {
+        if (!signalledAt && elapsed >= SIGNAL_AT_MS && kill(game.pid(), SIGTERM) == 0)
+            signalledAt = elapsed;
+        if (signalledAt && !endedAt && gone(game.pid())) endedAt = elapsed;
+    });
+    ASSERT_TRUE(signalledAt);
+    ASSERT_TRUE(endedAt) << "the game outlived the paste";
+    EXPECT_LT(*endedAt - *signalledAt, ENDS_WITHIN_MS);
+    EXPECT_EQ(game.waitForShell(), std::optional<int>(128 + SIGTERM));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pastes, SigtermInAPaste, ::testing::ValuesIn(SIGNALS_IN_A_PASTE),
+                         ByName());
 
 // More arrows at once than one read of 64 bytes holds: each read's cut
 // sequence is completed from the next, every arrow moves the crosshair, and

@@ -319,6 +319,19 @@ TEST_F(PollInput, AKeyCutApartWaitsForItsRest) {
     }
 }
 
+// A lone Escape held for its rest, and then the input ends: nothing more
+// can come, so it quits at the next poll, without waiting out its time.
+TEST_F(PollInput, ALoneEscapeThenTheEndOfAPipeQuitsAtOnce) {
+    send("\x1b");
+    poll();
+    ASSERT_EQ(STATE.running, 1) << "the Escape did not wait for its rest";
+    input.closeWriteEnd();
+    int64_t start = now_ms();
+    poll();
+    EXPECT_EQ(STATE.running, 0);
+    EXPECT_LT(now_ms() - start, ESCAPE_WAIT_MS);
+}
+
 // A lone Escape is the end of the game still, once the wait is over, and
 // not before.
 TEST_F(PollInput, ALoneEscapeQuitsOnceItsWaitIsOver) {

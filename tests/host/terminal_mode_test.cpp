@@ -1,6 +1,7 @@
 #include "host/terminal.h"
 
 #include "host/clock.h"
+#include "host/keys.h"
 #include "host/signals.h"
 #include "host/writer.h"
 #include "terminal_harness.h"
@@ -110,6 +111,14 @@ class TerminalMode : public ::testing::Test {
                   ssize_t(TYPED_AHEAD.size()));
         ASSERT_TRUE(readableWithin(pty.slave, 2000));
     }
+    // The player quits with q, read as the game reads it (with the bytes
+    // that come behind it): the end counts the input quiet from that key.
+    void quitByKey(std::string_view typed = "q") {
+        ASSERT_EQ(write(pty.master, typed.data(), typed.size()), ssize_t(typed.size()));
+        ASSERT_TRUE(readableWithin(pty.slave, 2000));
+        onTerminal(pty.slave, pollInput);
+        ASSERT_EQ(STATE.running, 0);
+    }
     // In the cooked mode given back, a complete line would be readable.
     void expectNoInputLeft() {
         EXPECT_FALSE(readableWithin(pty.slave, 50)) << "typed keys are left for the shell";
@@ -211,6 +220,7 @@ TEST_F(TerminalMode, RestoreDropsTheKeysStillWaiting) {
 TEST_F(TerminalMode, RestoreSwallowsTheRestOfAPaste) {
     onTerminal(pty.slave, tui_init);
     readBytes(pty.master, HIDE_AND_CLEAR.size());
+    quitByKey();
     const std::string paste = pasteAfterQuit();
     Typist typist(pty.master, paste, 4096, 0);
     onTerminal(pty.slave, tui_restore);
@@ -221,17 +231,38 @@ TEST_F(TerminalMode, RestoreSwallowsTheRestOfAPaste) {
     EXPECT_EQ(moreBytes(pty.master), "") << "the paste was echoed";
 }
 
-// A key held down (or a paste that never ends) cannot keep the game from
-// ending: the swallowing stops at its bound, and the terminal is given back.
-TEST_F(TerminalMode, RestoreEndsWithinItsBoundWhileInputNeverStops) {
+// A paste over a slow link: its first piece brings more than the key that
+// quit, its next comes 200 ms later. The bytes behind the key are the start
+// of a paste, so the end waits for a paste's quiet, and takes the next piece
+// too.
+TEST_F(TerminalMode, RestoreTakesBytesBehindTheQuitKeyForAPasteAndWaitsForItsNextPiece) {
     onTerminal(pty.slave, tui_init);
-    Typist held(pty.master, std::string(1000, 'w'), 1, 10);
+    quitByKey("qtouch leak\r");
+    std::thread nextPiece([&] {
+        sleepUntilMs(now_ms() + 200);
+        (void)!write(pty.master, TYPED_AHEAD.data(), TYPED_AHEAD.size());
+    });
+    onTerminal(pty.slave, tui_restore);
+    nextPiece.join();
+    EXPECT_TRUE(sameAttributes(attributesOf(pty.slave), original));
+    expectNoInputLeft();
+}
+
+// A key held down after the quit, repeating every 10 ms for a second: the
+// end swallows while it repeats, and gives the terminal back once it has
+// been quiet for PASTE_QUIET_MS.
+TEST_F(TerminalMode, RestoreSwallowsAKeyHeldDownUntilItIsLetGo) {
+    onTerminal(pty.slave, tui_init);
+    quitByKey();
+    const std::string repeats(100, 'w');
+    Typist held(pty.master, repeats, 1, 10);
     int64_t start = now_ms();
     onTerminal(pty.slave, tui_restore);
     int64_t took = now_ms() - start;
-    held.stop();
-    EXPECT_LT(took, SWALLOW_MS + 1500);
+    EXPECT_EQ(held.stop(), repeats.size()) << "the key was still repeating";
+    EXPECT_GE(took, PASTE_QUIET_MS);
     EXPECT_TRUE(sameAttributes(attributesOf(pty.slave), original));
+    expectNoInputLeft();
 }
 
 // A normal end never waits long for a terminal that takes no output: it gives
