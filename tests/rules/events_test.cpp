@@ -126,7 +126,7 @@ TEST_P(NestingBound, StopsDispatchingAtSixtyFourWalks) {
     fireActorEvent(&player(), EVENT_SCENE_UPDATE);
     EXPECT_EQ(EVENT_DEPTH, GetParam().depthBefore);
     EXPECT_EQ(player().y != 120.0f, GetParam().playerRuns);
-    bool bulletExists = scene(LEVEL).actorCount == 9;
+    bool bulletExists = scene(LEVEL).actorCount == FIRST_FREE + 1;
     EXPECT_EQ(bulletExists, GetParam().playerRuns);
     EXPECT_EQ(bulletExists && levelActor(FIRST_FREE).angle != 0.0f, GetParam().bulletRuns);
     EVENT_DEPTH = 0;
