@@ -258,7 +258,7 @@ void Checker::report(ContentProblem problem, int32_t rule, const Place* place, c
     std::string message = rule >= 0 ? "rule " + std::to_string(rule) : std::string();
     if (place) message += (message.empty() ? "" : ", ") + place->where;
     if (phrase) message += ": " + quoted(phrase);
-    message += ": " + detail;
+    message += (message.empty() ? "" : ": ") + detail;
     found_.push_back({problem, rule, name, message});
 }
 
@@ -540,9 +540,9 @@ std::vector<ContentFinding> Checker::excuse() {
         if (used[d]) continue;
         const Deliberate& entry = content_.deliberate[d];
         std::string name = entry.name ? entry.name : "";
+        std::string rule = entry.rule >= 0 ? "rule " + std::to_string(entry.rule) + ": " : "";
         kept.push_back({NotFound, entry.rule, name,
-                        "deliberate entry " + std::to_string(d) + " (rule " +
-                            std::to_string(entry.rule) + ", " + quoted(name) +
+                        rule + "deliberate entry " + std::to_string(d) + " (" + quoted(name) +
                             ") excuses nothing: the content no longer has what it meant"});
     }
     return kept;

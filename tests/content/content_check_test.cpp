@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <span>
 #include <stdexcept>
@@ -171,8 +172,9 @@ const Slip SLIPS[] = {
      ContentProblem::NotWhole, 11, "\"1,5\" does not read whole as a number"},
     {"a hint longer than its field",
      [](SmallGame& g) {
-         g.then[1] = "show text Hint at 0 110 1 CLICK THE BUTTON TO PLAY, OR PRESS ENTER OR SPACE "
-                     "OR E, WHICHEVER IS NEARER TO HAND; Q OR ESCAPE ENDS THE GAME AT ANY TIME YOU LIKE";
+         g.then[1] =
+             "show text Hint at 0 110 1 CLICK THE BUTTON TO PLAY, OR PRESS ENTER OR SPACE "
+             "OR E, WHICHEVER IS NEARER TO HAND; Q OR ESCAPE ENDS THE GAME AT ANY TIME YOU LIKE";
      },
      ContentProblem::TextTooLong, 1, "the text has 131 bytes, more than a text's 127"},
     {"two templates of one name",
@@ -221,9 +223,14 @@ TEST(ContentCheck, NamesEachSlipByItsRulePlaceAndProblem) {
         slip.make(game);
         std::vector<ContentFinding> findings = checkContent(game.tables());
         bool named = false;
-        for (const ContentFinding& f : findings)
+        for (const ContentFinding& f : findings) {
+            // A report opens with its rule, else with what it is about.
+            std::string opening = slip.rule >= 0 ? "rule " + std::to_string(slip.rule) : "";
+            EXPECT_TRUE(std::isalpha(uint8_t(f.message[0]))) << f.message;
             named = named || (f.problem == slip.problem && f.rule == slip.rule &&
+                              f.message.rfind(opening, 0) == 0 &&
                               f.message.find(slip.mentions) != std::string::npos);
+        }
         EXPECT_TRUE(named) << "expected: " << slip.mentions << "\nfound:\n"
                            << allMessages(findings);
     }
