@@ -263,10 +263,10 @@ TEST_F(LevelInPlay, RemoveSelfClearsTheActorAndRunsItsRemovedRules) {
     Actor& player = levelActor(PLAYER);
     execActionText("remove self", &player);
     EXPECT_EQ(player.active, 0);
-    EXPECT_EQ(player.y, 116.0f) << "\"actor removed\" reached the Player's rules";
+    EXPECT_EQ(player.y, Y_AFTER_W) << "\"actor removed\" reached the Player's rules";
     EXPECT_EQ(scene(LEVEL).actorCount, FIRST_FREE);
     execActionText("remove self", &player);
-    EXPECT_EQ(player.y, 116.0f) << "an inactive actor fires no second event";
+    EXPECT_EQ(player.y, Y_AFTER_W) << "an inactive actor fires no second event";
 }
 
 // ---- Texts ------------------------------------------------------------------

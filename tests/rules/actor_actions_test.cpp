@@ -225,10 +225,10 @@ TEST_F(ActorActions, RemoveClearsEveryActiveMatchAndFiresOnceForEach) {
     execActionText("remove actor Player", nullptr);
     EXPECT_EQ(player().active, 0);
     EXPECT_EQ(second.active, 0);
-    EXPECT_EQ(player().y, 116.0f);
-    EXPECT_EQ(second.y, 6.0f);
+    EXPECT_EQ(player().y, Y_AFTER_W);
+    EXPECT_EQ(second.y, 10 + W_STEP);
     execActionText("remove actor Player", nullptr);
-    EXPECT_EQ(player().y, 116.0f) << "already removed: no event";
+    EXPECT_EQ(player().y, Y_AFTER_W) << "already removed: no event";
     EXPECT_EQ(scene(LEVEL).actorCount, FIRST_FREE + 1);
 }
 

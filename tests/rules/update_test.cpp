@@ -174,9 +174,9 @@ TEST_F(Update, ASceneChangeMidUpdateFinishesTheOldScene) {
     scene(LEVEL).vars[0].value = 0;
     frame({.keys = "d", .click = true});
     EXPECT_EQ(STATE.currentScene, WIN);
-    EXPECT_EQ(levelActor(PLAYER).x, 164.0f);
+    EXPECT_EQ(levelActor(PLAYER).x, S2_TEMPLATES[0].x + D_STEP);
     EXPECT_EQ(scene(LEVEL).actorCount, FIRST_FREE) << "\"create actor\" now looks in the Win scene";
-    EXPECT_FLOAT_EQ(STATE.camX, 0.4f);
+    EXPECT_FLOAT_EQ(STATE.camX, D_STEP * DEFAULT_FOLLOW_LERP); // a share of the step
     EXPECT_EQ(STATE.clicked, 0);
     EXPECT_EQ(scene(WIN).started, 0);
     frame();
@@ -205,7 +205,7 @@ TEST_F(Update, TheCameraMovesLastTowardItsTarget) {
     // step after it already moves toward the Player.
     frame({.keys = "d"});
     EXPECT_EQ(STATE.followTarget, &levelActor(PLAYER));
-    EXPECT_FLOAT_EQ(STATE.camX, 0.4f);
+    EXPECT_FLOAT_EQ(STATE.camX, D_STEP * DEFAULT_FOLLOW_LERP); // a share of the step
     EXPECT_FLOAT_EQ(STATE.camY, 0.0f);
 }
 
