@@ -218,30 +218,14 @@ struct Use {
     bool shows = false; // a message that "show text" places
 };
 
-class Checker {
-  public:
-    explicit Checker(const ContentTables& content) : content_(content) {}
-
-    std::vector<ContentFinding> run();
-
-  private:
-    void checkList(const RuleList& list, const Place& place);
-    void checkPhrase(int32_t rule, const char* phrase, std::span<const PhraseForm> forms,
-                     const char* what, const Place& place);
-    void checkField(const Field& field, int32_t rule, const char* phrase, const Place& place,
-                    const Reading& reading);
-    void checkNames(int32_t scene);
-    void checkTables();
-    void report(ContentProblem problem, int32_t rule, const Place* place, const char* phrase,
-                const std::string& name, const std::string& detail);
-    bool hasTemplate(int32_t scene, const std::string& name) const;
-    std::vector<ContentFinding> excuse();
-
-    const ContentTables& content_;
-    std::vector<Place> places_;
-    std::vector<Use> uses_;
-    std::vector<int32_t> listed_;
-    std::vector<ContentFinding> found_;
+// What a check has seen so far: the lists, the names used in them, how often
+// each rule is listed, and the slips found.
+struct Check {
+    const ContentTables& content;
+    std::vector<Place> places;
+    std::vector<Use> uses;
+    std::vector<int32_t> listed;
+    std::vector<ContentFinding> found;
 };
 
 std::string sceneName(const ContentTables& content, int32_t scene) {
@@ -249,9 +233,9 @@ std::string sceneName(const ContentTables& content, int32_t scene) {
     return quoted(name ? name : "");
 }
 
-void Checker::report(ContentProblem problem, int32_t rule, const Place* place, const char* phrase,
-                     const std::string& name, const std::string& detail) {
-    for (const ContentFinding& earlier : found_)
+void report(Check& c, ContentProblem problem, int32_t rule, const Place* place, const char* phrase,
+            const std::string& name, const std::string& detail) {
+    for (const ContentFinding& earlier : c.found)
         if (earlier.problem == problem && earlier.rule == rule && earlier.name == name &&
             (rule >= 0 || name.size() > 0))
             return; // a rule shared by several lists says it once
@@ -259,11 +243,11 @@ void Checker::report(ContentProblem problem, int32_t rule, const Place* place, c
     if (place) message += (message.empty() ? "" : ", ") + place->where;
     if (phrase) message += ": " + quoted(phrase);
     message += (message.empty() ? "" : ": ") + detail;
-    found_.push_back({problem, rule, name, message});
+    c.found.push_back({problem, rule, name, message});
 }
 
-bool Checker::hasTemplate(int32_t scene, const std::string& name) const {
-    const SceneContent& s = content_.scenes[size_t(scene)];
+bool hasTemplate(const Check& c, int32_t scene, const std::string& name) {
+    const SceneContent& s = c.content.scenes[size_t(scene)];
     for (int32_t i = 0; i < s.templateCount; i++)
         if (name == s.templates[i].name) return true;
     return false;
@@ -274,114 +258,156 @@ std::string blankHint(const std::string& name) {
     return blank ? " (the name has a blank at an end)" : "";
 }
 
-void Checker::checkField(const Field& field, int32_t rule, const char* phrase, const Place& place,
-                         const Reading& reading) {
+// One rule's phrase in one list, where a field's names are used and its
+// slips reported.
+struct Site {
+    Check& c;
+    int32_t rule;
+    const char* phrase;
+    const Place& place;
+};
+
+void say(const Site& at, ContentProblem problem, const std::string& name,
+         const std::string& detail) {
+    report(at.c, problem, at.rule, &at.place, at.phrase, name, detail);
+}
+
+void use(const Site& at, FieldKind kind, const std::string& name) {
+    at.c.uses.push_back({kind, name, at.rule, &at.place, at.phrase});
+}
+
+// The variables an expression reads: its name runs, numbers skipped.
+void useExpression(const Site& at, const std::string& expression) {
+    for (const char* from = expression.c_str(); *from;) {
+        if ((*from >= '0' && *from <= '9') || *from == '.') {
+            char* end = nullptr;
+            std::strtod(from, &end);
+            from = end > from ? end : from + 1;
+        } else if (isNameStart(*from)) {
+            int32_t length = nameRunLength(from);
+            use(at, FieldKind::VariableRead, std::string(from, size_t(length)));
+            from += length;
+        } else {
+            from++;
+        }
+    }
+}
+
+// A text's message: the variables its $names read, its length with each
+// $name at least a byte, and for "show text" where it stands.
+void checkMessage(const Site& at, const std::string& message, const Reading& reading) {
+    size_t length = 0;
+    for (const char* from = message.c_str(); *from; length++) {
+        if (from[0] == '$' && isNameByte(from[1])) {
+            int32_t run = nameRunLength(from + 1);
+            use(at, FieldKind::VariableRead, std::string(from + 1, size_t(run)));
+            from += 1 + run;
+        } else {
+            from++;
+        }
+    }
+    const size_t room = sizeof(TextItem::text) - 1;
+    if (length > room)
+        say(at, TextTooLong, message,
+            "the text has " + std::to_string(length) + " bytes, more than a text's " +
+                std::to_string(room));
+    Use text{FieldKind::Message, reading.fields.front().text, at.rule, &at.place, at.phrase};
+    text.length = length;
+    if (reading.fields.size() > 3) { // "show text": name, x, y, scale, message
+        text.x = reading.fields[1].number;
+        text.scale = int32_t(reading.fields[3].number);
+        text.shows = true;
+    }
+    at.c.uses.push_back(text);
+}
+
+bool isOperator(const std::string& word) {
+    static const char* const OPERATORS[] = {"==", "!=", ">", "<", ">=", "<="};
+    for (const char* op : OPERATORS)
+        if (word == op) return true;
+    return false;
+}
+
+bool isScene(const ContentTables& content, const std::string& name) {
+    for (const SceneContent& s : content.scenes)
+        if (s.name && name == s.name) return true;
+    return false;
+}
+
+bool isImage(const ContentTables& content, const std::string& name) {
+    for (const ImageDef& image : content.images)
+        if (name == image.name) return true;
+    return false;
+}
+
+// A variable's or a timer's name: one word that fits its field.
+void checkName(const Site& at, FieldKind kind, const std::string& name) {
+    if (name.empty() || wordAt(name.c_str()) != name)
+        say(at, NotOneWord, name, quoted(name) + " is not one word" + blankHint(name));
+    else if (name.size() > size_t(NAME_SIZE - 1))
+        say(at, NameTooLong, name, quoted(name) + " is longer than a name's 63 bytes");
+    else
+        use(at, kind, name);
+}
+
+void checkField(const Site& at, const Field& field, const Reading& reading) {
     const std::string& name = field.text;
-    std::string scene = sceneName(content_, place.scene);
-    auto say = [&](ContentProblem problem, const std::string& detail) {
-        report(problem, rule, &place, phrase, name, detail);
-    };
-    auto use = [&](FieldKind kind, const std::string& used) {
-        uses_.push_back({kind, used, rule, &place, phrase});
-    };
+    const ContentTables& content = at.c.content;
     switch (field.kind) {
     case FieldKind::Key:
-        if (name.empty())
-            say(Missing, "a field is missing: key");
-        else if (name.size() > 1)
-            say(KeyFirstByteOnly, "only the first byte of " + quoted(name) + " is the key");
+        if (name.empty()) say(at, Missing, name, "a field is missing: key");
+        if (name.size() > 1)
+            say(at, KeyFirstByteOnly, name,
+                "only the first byte of " + quoted(name) + " is the key");
         break;
-    case FieldKind::Operator: {
-        static const char* const OPERATORS[] = {"==", "!=", ">", "<", ">=", "<="};
-        bool known = false;
-        for (const char* op : OPERATORS) known = known || name == op;
-        if (!known) say(BadOperator, quoted(name) + " is none of == != > < >= <=");
+    case FieldKind::Operator:
+        if (!isOperator(name))
+            say(at, BadOperator, name, quoted(name) + " is none of == != > < >= <=");
         break;
-    }
     case FieldKind::VariableRead:
     case FieldKind::VariableSet:
     case FieldKind::TimerTested:
     case FieldKind::TimerStarted:
-        if (name.empty() || wordAt(name.c_str()) != name)
-            say(NotOneWord, quoted(name) + " is not one word" + blankHint(name));
-        else if (name.size() > size_t(NAME_SIZE - 1))
-            say(NameTooLong, quoted(name) + " is longer than a name's 63 bytes");
-        else
-            use(field.kind, name);
+        checkName(at, field.kind, name);
         break;
     case FieldKind::Expression:
-        for (const char* at = name.c_str(); *at;) {
-            if ((*at >= '0' && *at <= '9') || *at == '.') {
-                char* end = nullptr;
-                std::strtod(at, &end);
-                at = end > at ? end : at + 1;
-            } else if (isNameStart(*at)) {
-                int32_t length = nameRunLength(at);
-                use(FieldKind::VariableRead, std::string(at, size_t(length)));
-                at += length;
-            } else {
-                at++;
-            }
-        }
+        useExpression(at, name);
         break;
-    case FieldKind::Message: {
-        size_t length = 0;
-        for (const char* at = name.c_str(); *at; length++) {
-            if (at[0] == '$' && isNameByte(at[1])) {
-                int32_t run = nameRunLength(at + 1);
-                use(FieldKind::VariableRead, std::string(at + 1, size_t(run)));
-                at += 1 + run;
-            } else {
-                at++;
-            }
-        }
-        if (length > sizeof(TextItem::text) - 1)
-            say(TextTooLong, "the text has " + std::to_string(length) +
-                                 " bytes, more than a text's " +
-                                 std::to_string(sizeof(TextItem::text) - 1));
-        Use message{field.kind, reading.fields.front().text, rule, &place, phrase};
-        message.length = length;
-        if (reading.fields.size() > 3) {
-            message.x = reading.fields[1].number;
-            message.scale = int32_t(reading.fields[3].number);
-            message.shows = true;
-        }
-        uses_.push_back(message);
+    case FieldKind::Message:
+        checkMessage(at, name, reading);
         break;
-    }
     case FieldKind::TextShown:
         if (name.size() > sizeof(TextItem::name) - 1)
-            say(NameTooLong, quoted(name) + " is longer than a text name's " +
-                                 std::to_string(sizeof(TextItem::name) - 1) + " bytes");
+            say(at, NameTooLong, name,
+                quoted(name) + " is longer than a text name's " +
+                    std::to_string(sizeof(TextItem::name) - 1) + " bytes");
         break;
     case FieldKind::TextName:
-        use(field.kind, name);
+        use(at, field.kind, name);
         break;
     case FieldKind::ActorName:
         if (name == "self") {
-            if (!place.tmpl) say(NoSelf, "\"self\" names no actor in a scene's own rules");
+            if (!at.place.tmpl)
+                say(at, NoSelf, name, "\"self\" names no actor in a scene's own rules");
             break;
         }
         [[fallthrough]];
     case FieldKind::TemplateName:
-        if (!hasTemplate(place.scene, name))
-            say(NoTemplate,
-                "scene " + scene + " has no template " + quoted(name) + blankHint(name));
+        if (!hasTemplate(at.c, at.place.scene, name))
+            say(at, NoTemplate, name,
+                "scene " + sceneName(content, at.place.scene) + " has no template " + quoted(name) +
+                    blankHint(name));
         break;
-    case FieldKind::SceneName: {
-        bool known = false;
-        for (const SceneContent& s : content_.scenes) known = known || (s.name && name == s.name);
-        if (!known) say(NoScene, "there is no scene " + quoted(name) + blankHint(name));
+    case FieldKind::SceneName:
+        if (!isScene(content, name))
+            say(at, NoScene, name, "there is no scene " + quoted(name) + blankHint(name));
         break;
-    }
-    case FieldKind::ImageName: {
-        bool known = false;
-        for (const ImageDef& image : content_.images) known = known || name == image.name;
-        if (!known) say(NoImage, "there is no image " + quoted(name));
+    case FieldKind::ImageName:
+        if (!isImage(content, name)) say(at, NoImage, name, "there is no image " + quoted(name));
         break;
-    }
     case FieldKind::Ignored:
-        if (!name.empty()) say(LeftOver, "words left over after the last field: " + quoted(name));
+        if (!name.empty())
+            say(at, LeftOver, name, "words left over after the last field: " + quoted(name));
         break;
     case FieldKind::Number:
     case FieldKind::Integer:
@@ -389,145 +415,147 @@ void Checker::checkField(const Field& field, int32_t rule, const char* phrase, c
     }
 }
 
-void Checker::checkPhrase(int32_t rule, const char* phrase, std::span<const PhraseForm> forms,
-                          const char* what, const Place& place) {
+void checkPhrase(Check& c, int32_t rule, const char* phrase, std::span<const PhraseForm> forms,
+                 const char* what, const Place& place) {
     if (!phrase) {
-        report(Missing, rule, &place, nullptr, "", std::string("the rule has no ") + what);
+        report(c, Missing, rule, &place, nullptr, "", std::string("the rule has no ") + what);
         return;
     }
     for (const PhraseForm& form : forms) {
         const char* rest = matchPhrase(phrase, form.text, form.kind);
         if (!rest) continue;
         if (form.reach == Reach::Never)
-            report(NeverHolds, rule, &place, phrase, "", "this condition never holds");
+            report(c, NeverHolds, rule, &place, phrase, "", "this condition never holds");
         if (form.reach == Reach::SceneLists && place.tmpl)
-            report(NotReached, rule, &place, phrase, "",
+            report(c, NotReached, rule, &place, phrase, "",
                    quoted(form.text) + " reaches only a scene's own rules");
         if (form.reach == Reach::TemplateLists && !place.tmpl)
-            report(form.shapes.empty() ? NoSelf : NotReached, rule, &place, phrase, "",
+            report(c, form.shapes.empty() ? NoSelf : NotReached, rule, &place, phrase, "",
                    quoted(form.text) + " holds or acts only in a template's rules");
         Reading reading = readRest(rest, form.shapes);
         if (!reading.whole) {
-            report(reading.problem, rule, &place, phrase, "", reading.detail);
+            report(c, reading.problem, rule, &place, phrase, "", reading.detail);
             return;
         }
-        for (const Field& field : reading.fields) checkField(field, rule, phrase, place, reading);
+        const Site site{c, rule, phrase, place};
+        for (const Field& field : reading.fields) checkField(site, field, reading);
         return;
     }
-    report(NoForm, rule, &place, phrase, "", std::string("matches no ") + what + " form");
+    report(c, NoForm, rule, &place, phrase, "", std::string("matches no ") + what + " form");
 }
 
-void Checker::checkList(const RuleList& list, const Place& place) {
+void checkList(Check& c, const RuleList& list, const Place& place) {
     for (int32_t i = 0; i < list.count; i++) {
         int32_t rule = list.rules[i];
-        if (rule < 0 || size_t(rule) >= content_.when.size()) {
-            report(NoRule, -1, &place, nullptr, std::to_string(rule),
+        if (rule < 0 || size_t(rule) >= c.content.when.size()) {
+            report(c, NoRule, -1, &place, nullptr, std::to_string(rule),
                    "entry " + std::to_string(i) + ", " + std::to_string(rule) +
                        ", is no rule's number");
             continue;
         }
-        listed_[size_t(rule)]++;
-        checkPhrase(rule, content_.when[size_t(rule)], conditionForms(), "condition", place);
-        if (size_t(rule) < content_.then.size())
-            checkPhrase(rule, content_.then[size_t(rule)], actionForms(), "action", place);
+        c.listed[size_t(rule)]++;
+        checkPhrase(c, rule, c.content.when[size_t(rule)], conditionForms(), "condition", place);
+        if (size_t(rule) < c.content.then.size())
+            checkPhrase(c, rule, c.content.then[size_t(rule)], actionForms(), "action", place);
     }
 }
 
 // Within one scene: every variable and timer both set and used, every text
 // that is changed also shown, and every shown text inside the picture.
-void Checker::checkNames(int32_t scene) {
+void checkNames(Check& c, int32_t scene) {
     auto inScene = [&](const Use& u) { return u.place->scene == scene; };
     auto has = [&](FieldKind kind, const std::string& name) {
-        for (const Use& u : uses_)
+        for (const Use& u : c.uses)
             if (inScene(u) && u.kind == kind && u.name == name) return true;
         return false;
     };
     auto shown = [&](const std::string& name) {
-        for (const Use& u : uses_)
+        for (const Use& u : c.uses)
             if (inScene(u) && u.shows && u.name == name) return true;
         return false;
     };
-    std::string sceneText = sceneName(content_, scene);
-    const SceneContent& s = content_.scenes[size_t(scene)];
+    std::string sceneText = sceneName(c.content, scene);
+    const SceneContent& s = c.content.scenes[size_t(scene)];
     if (s.varName && !has(FieldKind::VariableRead, s.varName))
-        report(VariableNeverRead, -1, nullptr, nullptr, s.varName,
+        report(c, VariableNeverRead, -1, nullptr, nullptr, s.varName,
                "variable " + quoted(s.varName) + ", the initial variable of scene " + sceneText +
                    ", is never read in it");
-    for (const Use& u : uses_) {
+    for (const Use& u : c.uses) {
         if (!inScene(u)) continue;
         std::string name = quoted(u.name);
         bool initial = s.varName && u.name == s.varName;
         if (u.kind == FieldKind::VariableSet && !has(FieldKind::VariableRead, u.name))
-            report(VariableNeverRead, u.rule, u.place, u.phrase, u.name,
+            report(c, VariableNeverRead, u.rule, u.place, u.phrase, u.name,
                    "variable " + name + " is set and never read in scene " + sceneText);
         if (u.kind == FieldKind::VariableRead && !initial && !has(FieldKind::VariableSet, u.name))
-            report(VariableNeverSet, u.rule, u.place, u.phrase, u.name,
+            report(c, VariableNeverSet, u.rule, u.place, u.phrase, u.name,
                    "variable " + name + " is read and never set in scene " + sceneText);
         if (u.kind == FieldKind::TimerStarted && !has(FieldKind::TimerTested, u.name))
-            report(TimerNeverTested, u.rule, u.place, u.phrase, u.name,
+            report(c, TimerNeverTested, u.rule, u.place, u.phrase, u.name,
                    "timer " + name + " is started and never tested in scene " + sceneText);
         if (u.kind == FieldKind::TimerTested && !has(FieldKind::TimerStarted, u.name))
-            report(TimerNeverStarted, u.rule, u.place, u.phrase, u.name,
+            report(c, TimerNeverStarted, u.rule, u.place, u.phrase, u.name,
                    "timer " + name + " is tested and never started in scene " + sceneText);
         if (u.kind == FieldKind::TextName && !shown(u.name))
-            report(NoText, u.rule, u.place, u.phrase, u.name,
+            report(c, NoText, u.rule, u.place, u.phrase, u.name,
                    "no rule of scene " + sceneText + " shows a text " + name);
     }
     // A text's placement is where "show text" put it; "set text" keeps it.
-    for (const Use& placed : uses_) {
+    for (const Use& placed : c.uses) {
         if (!inScene(placed) || !placed.shows) continue;
-        for (const Use& u : uses_) {
+        for (const Use& u : c.uses) {
             if (!inScene(u) || u.kind != FieldKind::Message || u.name != placed.name) continue;
             float right = placed.x + float(u.length) * float(GLYPH_ADVANCE) * float(placed.scale);
             if (right > float(SCREEN_WIDTH))
-                report(TextTooWide, u.rule, u.place, u.phrase, u.name,
+                report(c, TextTooWide, u.rule, u.place, u.phrase, u.name,
                        "text " + quoted(u.name) + " runs to x " + std::to_string(int32_t(right)) +
                            ", past the picture's " + std::to_string(SCREEN_WIDTH) + " pixels");
         }
     }
 }
 
-void Checker::checkTables() {
-    for (size_t r = 0; r < content_.when.size(); r++) {
+void checkTables(Check& c) {
+    for (size_t r = 0; r < c.content.when.size(); r++) {
         int32_t rule = int32_t(r);
         std::string rows =
-            quoted(content_.when[r] ? content_.when[r] : "") + " / " +
-            quoted(content_.then.size() > r && content_.then[r] ? content_.then[r] : "");
-        if (listed_[r] == 0) report(InNoList, rule, nullptr, nullptr, "", rows + ": in no list");
-        if (r >= content_.enabled.size() || content_.enabled[r] != 1)
-            report(NotEnabled, rule, nullptr, nullptr, "", rows + ": not enabled");
+            quoted(c.content.when[r] ? c.content.when[r] : "") + " / " +
+            quoted(c.content.then.size() > r && c.content.then[r] ? c.content.then[r] : "");
+        if (c.listed[r] == 0)
+            report(c, InNoList, rule, nullptr, nullptr, "", rows + ": in no list");
+        if (r >= c.content.enabled.size() || c.content.enabled[r] != 1)
+            report(c, NotEnabled, rule, nullptr, nullptr, "", rows + ": not enabled");
     }
-    for (size_t s = 0; s < content_.scenes.size(); s++) {
-        const SceneContent& scene = content_.scenes[s];
-        std::string sceneText = sceneName(content_, int32_t(s));
+    for (size_t s = 0; s < c.content.scenes.size(); s++) {
+        const SceneContent& scene = c.content.scenes[s];
+        std::string sceneText = sceneName(c.content, int32_t(s));
         for (size_t other = 0; other < s; other++)
-            if (scene.name && content_.scenes[other].name &&
-                std::strcmp(scene.name, content_.scenes[other].name) == 0)
-                report(SameName, -1, nullptr, nullptr, scene.name,
+            if (scene.name && c.content.scenes[other].name &&
+                std::strcmp(scene.name, c.content.scenes[other].name) == 0)
+                report(c, SameName, -1, nullptr, nullptr, scene.name,
                        "two scenes are named " + sceneText);
         for (int32_t i = 0; i < scene.templateCount; i++) {
             const Template& t = scene.templates[i];
             std::string where = "template " + quoted(t.name) + " of scene " + sceneText;
             if (t.sprite != NO_SPRITE &&
-                (t.sprite < 0 || size_t(t.sprite) >= content_.images.size()))
-                report(SpriteOutOfRange, -1, nullptr, nullptr, t.name,
+                (t.sprite < 0 || size_t(t.sprite) >= c.content.images.size()))
+                report(c, SpriteOutOfRange, -1, nullptr, nullptr, t.name,
                        where + ": sprite " + std::to_string(t.sprite) + " is no image (0 to " +
-                           std::to_string(content_.images.size() - 1) + ", or NO_SPRITE)");
+                           std::to_string(c.content.images.size() - 1) + ", or NO_SPRITE)");
             for (int32_t j = 0; j < i; j++)
                 if (std::strcmp(t.name, scene.templates[j].name) == 0)
-                    report(SameName, -1, nullptr, nullptr, t.name,
+                    report(c, SameName, -1, nullptr, nullptr, t.name,
                            "two templates of scene " + sceneText + " are named " + quoted(t.name));
         }
     }
 }
 
-std::vector<ContentFinding> Checker::excuse() {
-    std::vector<bool> used(content_.deliberate.size(), false);
+std::vector<ContentFinding> excuse(const Check& c) {
+    std::vector<bool> used(c.content.deliberate.size(), false);
     std::vector<ContentFinding> kept;
-    for (const ContentFinding& f : found_) {
+    for (const ContentFinding& f : c.found) {
         bool excused = false;
-        for (size_t d = 0; d < content_.deliberate.size(); d++) {
-            const Deliberate& entry = content_.deliberate[d];
+        for (size_t d = 0; d < c.content.deliberate.size(); d++) {
+            const Deliberate& entry = c.content.deliberate[d];
             if (entry.problem != f.problem || (entry.rule >= 0 && entry.rule != f.rule) ||
                 (entry.name && f.name != entry.name))
                 continue;
@@ -538,7 +566,7 @@ std::vector<ContentFinding> Checker::excuse() {
     }
     for (size_t d = 0; d < used.size(); d++) {
         if (used[d]) continue;
-        const Deliberate& entry = content_.deliberate[d];
+        const Deliberate& entry = c.content.deliberate[d];
         std::string name = entry.name ? entry.name : "";
         std::string rule = entry.rule >= 0 ? "rule " + std::to_string(entry.rule) + ": " : "";
         kept.push_back({NotFound, entry.rule, name,
@@ -548,29 +576,30 @@ std::vector<ContentFinding> Checker::excuse() {
     return kept;
 }
 
-std::vector<ContentFinding> Checker::run() {
-    listed_.assign(content_.when.size(), 0);
-    for (size_t s = 0; s < content_.scenes.size(); s++) {
-        const SceneContent& scene = content_.scenes[s];
-        std::string sceneText = sceneName(content_, int32_t(s));
-        places_.push_back({int32_t(s), nullptr, "in the rules of scene " + sceneText});
+std::vector<ContentFinding> run(Check& c) {
+    c.listed.assign(c.content.when.size(), 0);
+    for (size_t s = 0; s < c.content.scenes.size(); s++) {
+        const SceneContent& scene = c.content.scenes[s];
+        std::string sceneText = sceneName(c.content, int32_t(s));
+        c.places.push_back({int32_t(s), nullptr, "in the rules of scene " + sceneText});
         for (int32_t i = 0; i < scene.templateCount; i++)
-            places_.push_back({int32_t(s), &scene.templates[i],
-                               "in the list of template " + quoted(scene.templates[i].name) +
-                                   " of scene " + sceneText});
+            c.places.push_back({int32_t(s), &scene.templates[i],
+                                "in the list of template " + quoted(scene.templates[i].name) +
+                                    " of scene " + sceneText});
     }
     // Every place is in before a use points at one.
-    for (const Place& place : places_) {
-        const SceneContent& scene = content_.scenes[size_t(place.scene)];
-        checkList(place.tmpl ? place.tmpl->actions : scene.actions, place);
+    for (const Place& place : c.places) {
+        const SceneContent& scene = c.content.scenes[size_t(place.scene)];
+        checkList(c, place.tmpl ? place.tmpl->actions : scene.actions, place);
     }
-    for (size_t s = 0; s < content_.scenes.size(); s++) checkNames(int32_t(s));
-    checkTables();
-    return excuse();
+    for (size_t s = 0; s < c.content.scenes.size(); s++) checkNames(c, int32_t(s));
+    checkTables(c);
+    return excuse(c);
 }
 
 } // namespace
 
 std::vector<ContentFinding> checkContent(const ContentTables& content) {
-    return Checker(content).run();
+    Check check{content, {}, {}, {}, {}};
+    return run(check);
 }
