@@ -5,3 +5,7 @@
 #include <cstdint>
 
 extern const uint8_t FONT5X7[95 * 7];
+
+// A glyph's columns and rows, and the pixels from one glyph's left edge to the
+// next one's, at scale 1.
+constexpr int32_t GLYPH_COLUMNS = 5, GLYPH_ROWS = 7, GLYPH_ADVANCE = 6;

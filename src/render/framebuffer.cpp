@@ -22,7 +22,6 @@ constexpr Rgb BACKGROUND = {26, 26, 46};
 constexpr Rgb TEXT_WHITE = {255, 255, 255};
 constexpr Rgb CROSSHAIR_GREEN = {0, 255, 0};
 
-constexpr int32_t GLYPH_COLUMNS = 5, GLYPH_ROWS = 7, GLYPH_ADVANCE = 6;
 constexpr int32_t CROSSHAIR_ARM = 4;
 
 // One colour laid over the pixel at `pixel` with alpha a: nothing when a is 0

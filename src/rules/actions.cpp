@@ -4,6 +4,7 @@
 #include "rules/actor_actions.h"
 #include "rules/events.h"
 #include "rules/phrase.h"
+#include "rules/phrase_forms.h"
 #include "world/expr.h"
 #include "world/scenes.h"
 #include "world/vars.h"
@@ -23,7 +24,7 @@ namespace {
 // back in the next frames.
 void setCameraPosition(const char* rest, int32_t, Actor*) {
     float x, y;
-    if (std::sscanf(rest, "%f %f", &x, &y) != 2) return;
+    if (std::sscanf(rest, CAMERA_POSITION, &x, &y) != 2) return;
     STATE.camX = x;
     STATE.camY = y;
 }
@@ -48,14 +49,14 @@ int32_t randomCount(float lo, float hi) {
 // "set variable n to <expression>".
 void setVariable(const char* rest, int32_t scene, Actor*) {
     char name[NAME_SIZE];
-    if (std::sscanf(rest, wordFormat("%63s"), name) != 1) return;
-    if (const char* range = splitAt(rest, " to random ").behind) {
+    if (std::sscanf(rest, wordFormat(VARIABLE_NAME), name) != 1) return;
+    if (const char* range = splitAt(rest, TO_RANDOM).behind) {
         float lo, hi;
-        if (std::sscanf(range, "%f %f", &lo, &hi) != 2) return;
+        if (std::sscanf(range, RANDOM_RANGE, &lo, &hi) != 2) return;
         setVar(name, scene, lo + float(std::rand() % randomCount(lo, hi)));
         return;
     }
-    const char* value = splitAt(rest, " to ").behind;
+    const char* value = splitAt(rest, TO).behind;
     if (!value) return;
     while (*value == ' ' || *value == '\t') value++;
     setVar(name, scene, isLoneName(value) ? getVar(value, scene) : evalExprC(value, scene));
@@ -65,7 +66,7 @@ void setVariable(const char* rest, int32_t scene, Actor*) {
 void startTimerCommand(const char* rest, int32_t scene, Actor*) {
     char name[NAME_SIZE];
     float durationMs;
-    if (std::sscanf(rest, wordFormat("%63s %f"), name, &durationMs) != 2) return;
+    if (std::sscanf(rest, wordFormat(TIMER_START), name, &durationMs) != 2) return;
     startTimer(name, scene, durationMs);
 }
 
@@ -136,11 +137,11 @@ TextItem* findOrAddText(const char* name) {
 // "show text Name at x y scale message": places (or moves) the item and gives
 // it the message with its $names filled in.
 void showText(const char* rest, int32_t scene, Actor*) {
-    Split at = splitAt(rest, " at ");
+    Split at = splitAt(rest, TEXT_AT);
     if (!at.behind) return;
     float x, y;
     int32_t scale, consumed = -1;
-    if (std::sscanf(at.behind, "%f %f %d %n", &x, &y, &scale, &consumed) != 3) return;
+    if (std::sscanf(at.behind, TEXT_PLACE, &x, &y, &scale, &consumed) != 3) return;
     char name[sizeof(TextItem::name)];
     copyCut(name, sizeof name, rest, at.before);
     char text[sizeof(TextItem::text)];
@@ -155,7 +156,7 @@ void showText(const char* rest, int32_t scene, Actor*) {
 
 // "set text Name to message": only the message changes.
 void setText(const char* rest, int32_t scene, Actor*) {
-    Split to = splitAt(rest, " to ");
+    Split to = splitAt(rest, TO);
     if (!to.behind) return;
     char name[sizeof(TextItem::name)];
     copyCut(name, sizeof name, rest, to.before);
@@ -181,45 +182,101 @@ void clearTexts(const char*, int32_t, Actor*) {
 // ---- The dispatcher ---------------------------------------------------------
 
 struct ActionForm {
-    std::string_view text;
-    PhraseKind kind;
+    PhraseForm form;
     void (*run)(const char* rest, int32_t scene, Actor* self);
 };
+
+using enum FieldKind;
+using enum ReadHow;
+constexpr PhraseShape MOVE[] = {
+    {{{Scan, MOVE_BY, {ActorName, Number, Number}, 3}}, 1},
+    {{{Scan, MOVE_TO, {ActorName, Number, Number}, 3}}, 1},
+    {{{Scan, MOVE_TO_ACTOR, {ActorName, ActorName}, 2}}, 1},
+};
+constexpr PhraseShape ROTATE[] = {
+    {{{Scan, ROTATE_TO_MOUSE, {ActorName}, 1}}, 1},
+    {{{Scan, ROTATE_TO, {ActorName, Number}, 2}}, 1},
+    {{{Scan, ROTATE_TO_ACTOR, {ActorName, ActorName}, 2}}, 1},
+    {{{Scan, ROTATE_BY, {ActorName, Number}, 2}}, 1},
+};
+constexpr PhraseShape STEP_SHAPE[] = {{{{Scan, STEP, {ActorName, Number}, 2}}, 1}};
+constexpr PhraseShape ONE_ACTOR[] = {{{{Rest, nullptr, {ActorName}, 1}}, 1}};
+constexpr PhraseShape CREATE_SHAPE[] = {
+    {{{Scan, CREATE_AT, {TemplateName, ActorName}, 2}}, 1},
+    {{{Scan, CREATE_XY, {TemplateName, Number, Number}, 3}}, 1},
+    {{{Scan, CREATE, {TemplateName}, 1}}, 1},
+};
+constexpr PhraseShape ONE_TEMPLATE[] = {{{{Rest, nullptr, {TemplateName}, 1}}, 1}};
+constexpr PhraseShape CAMERA[] = {{{{Scan, CAMERA_POSITION, {Number, Number}, 2}}, 1}};
+constexpr PhraseShape SPRITE_SHAPE[] = {{{{Scan, SPRITE, {TemplateName, ImageName}, 2}}, 1}};
+constexpr PhraseShape VARIABLE[] = {
+    {{{Before, TO_RANDOM, {VariableSet}, 1}, {Scan, RANDOM_RANGE, {Number, Number}, 2}}, 2},
+    {{{Before, TO, {VariableSet}, 1}, {Rest, nullptr, {Expression}, 1}}, 2},
+};
+constexpr PhraseShape TIMER[] = {{{{Scan, TIMER_START, {TimerStarted, Number}, 2}}, 1}};
+constexpr PhraseShape SCENE[] = {{{{Rest, nullptr, {SceneName}, 1}}, 1}};
+constexpr PhraseShape ANYTHING[] = {{{{Rest, nullptr, {Ignored}, 1}}, 1}};
+constexpr PhraseShape SHOW[] = {{{{Before, TEXT_AT, {TextShown}, 1},
+                                  {Scan, TEXT_PLACE, {Number, Number, Integer}, 3},
+                                  {Rest, nullptr, {Message}, 1}},
+                                 3}};
+constexpr PhraseShape SET_TEXT[] = {
+    {{{Before, TO, {TextName}, 1}, {Rest, nullptr, {Message}, 1}}, 2}};
+constexpr PhraseShape ONE_TEXT[] = {{{{Rest, nullptr, {TextName}, 1}}, 1}};
+
+// A prefix form that acts in any rule list.
+constexpr PhraseForm anywhere(const char* text, std::span<const PhraseShape> shapes,
+                              const char* example) {
+    return {text, PhraseKind::Prefix, Reach::AnyList, shapes, example};
+}
 
 // Every entry is tested, in this order; no entry's text begins with another's,
 // so at most one command runs for a phrase.
 constexpr std::array<ActionForm, 21> FORMS = {{
-    {"move actor ", PhraseKind::Prefix, moveActor},
-    {"rotate actor ", PhraseKind::Prefix, rotateActor},
-    {"step actor ", PhraseKind::Prefix, stepActor},
-    {"follow actor ", PhraseKind::Prefix, followActor},
-    {"create actor ", PhraseKind::Prefix, createActor},
-    {"remove actor ", PhraseKind::Prefix, removeActor},
-    {"set camera position ", PhraseKind::Prefix, setCameraPosition},
-    {"set actor visible ", PhraseKind::Prefix, setActorVisible},
-    {"set actor hidden ", PhraseKind::Prefix, setActorHidden},
-    {"set actor sprite ", PhraseKind::Prefix, setActorSprite},
-    {"set variable ", PhraseKind::Prefix, setVariable},
-    {"start timer ", PhraseKind::Prefix, startTimerCommand},
-    {"change scene ", PhraseKind::Prefix, changeScene},
-    {"go to scene ", PhraseKind::Prefix, goToScene},
-    {"restart scene", PhraseKind::Prefix, restartScene},
-    {"reset scene ", PhraseKind::Prefix, resetScene},
-    {"remove self", PhraseKind::Whole, removeSelf},
-    {"show text ", PhraseKind::Prefix, showText},
-    {"set text ", PhraseKind::Prefix, setText},
-    {"hide text ", PhraseKind::Prefix, hideText},
-    {"clear texts", PhraseKind::Whole, clearTexts},
+    {anywhere("move actor ", MOVE, "move actor self by 0 -4"), moveActor},
+    {anywhere("rotate actor ", ROTATE, "rotate actor self to mouse"), rotateActor},
+    {anywhere("step actor ", STEP_SHAPE, "step actor self 6"), stepActor},
+    {anywhere("follow actor ", ONE_ACTOR, "follow actor self"), followActor},
+    {anywhere("create actor ", CREATE_SHAPE, "create actor Bullet at Gun"), createActor},
+    {anywhere("remove actor ", ONE_TEMPLATE, "remove actor Bullet"), removeActor},
+    {anywhere("set camera position ", CAMERA, "set camera position 0 0"), setCameraPosition},
+    {anywhere("set actor visible ", ONE_TEMPLATE, "set actor visible Finish"), setActorVisible},
+    {anywhere("set actor hidden ", ONE_TEMPLATE, "set actor hidden Finish"), setActorHidden},
+    {anywhere("set actor sprite ", SPRITE_SHAPE, "set actor sprite Finish enemy"), setActorSprite},
+    {anywhere("set variable ", VARIABLE, "set variable enemiesLeft to enemiesLeft - 1"),
+     setVariable},
+    {anywhere("start timer ", TIMER, "start timer tip 3000"), startTimerCommand},
+    {anywhere("change scene ", SCENE, "change scene Win"), changeScene},
+    {anywhere("go to scene ", SCENE, "go to scene Win"), goToScene},
+    {anywhere("restart scene", ANYTHING, "restart scene"), restartScene},
+    {anywhere("reset scene ", SCENE, "reset scene Level"), resetScene},
+    {{"remove self", PhraseKind::Whole, Reach::TemplateLists, {}, "remove self"}, removeSelf},
+    {anywhere("show text ", SHOW, "show text Hint at 90 110 1 CLICK THE BUTTON TO PLAY"), showText},
+    {anywhere("set text ", SET_TEXT, "set text ECount to ENEMIES LEFT: $enemiesLeft"), setText},
+    {anywhere("hide text ", ONE_TEXT, "hide text Hint"), hideText},
+    {{"clear texts", PhraseKind::Whole, Reach::AnyList, {}, "clear texts"}, clearTexts},
 }};
+
+// The forms' descriptions, in the table's order.
+constexpr std::array<PhraseForm, FORMS.size()> describeForms() {
+    std::array<PhraseForm, FORMS.size()> forms{};
+    for (size_t i = 0; i < FORMS.size(); i++) forms[i] = FORMS[i].form;
+    return forms;
+}
+constexpr std::array<PhraseForm, FORMS.size()> DESCRIPTIONS = describeForms();
 
 } // namespace
 
 void execActionText(const char* phrase, Actor* actor) {
     if (!phrase) return;
     int32_t scene = STATE.currentScene; // the action scene, fixed for the whole action
-    for (const ActionForm& form : FORMS)
-        if (const char* rest = matchPhrase(phrase, form.text, form.kind))
-            form.run(rest, scene, actor);
+    for (const ActionForm& entry : FORMS)
+        if (const char* rest = matchPhrase(phrase, entry.form.text, entry.form.kind))
+            entry.run(rest, scene, actor);
+}
+
+std::span<const PhraseForm> actionForms() {
+    return DESCRIPTIONS;
 }
 
 void execAction(int32_t rule, Actor* actor) {

@@ -4,6 +4,7 @@
 #include "content/zephyr_outpost_pack.h"
 #include "rules/events.h"
 #include "rules/phrase.h"
+#include "rules/phrase_forms.h"
 #include "world/expr.h"
 #include "world/scenes.h"
 
@@ -104,13 +105,13 @@ bool positionOf(const char* place, int32_t scene, Actor* self, float& x, float& 
 bool placement(const char* rest, int32_t scene, Actor* self, char* name, float& x, float& y) {
     char place[NAME_SIZE];
     float px, py;
-    if (std::sscanf(rest, wordFormat("%63s at %63s"), name, place) == 2)
+    if (std::sscanf(rest, wordFormat(CREATE_AT), name, place) == 2)
         return positionOf(place, scene, self, x, y);
-    if (std::sscanf(rest, wordFormat("%63s %f %f"), name, &px, &py) == 3) {
+    if (std::sscanf(rest, wordFormat(CREATE_XY), name, &px, &py) == 3) {
         x = px, y = py;
         return true;
     }
-    return std::sscanf(rest, wordFormat("%63s"), name) == 1 && defaultPosition(name, scene, x, y);
+    return std::sscanf(rest, wordFormat(CREATE), name) == 1 && defaultPosition(name, scene, x, y);
 }
 
 } // namespace
@@ -119,11 +120,11 @@ bool placement(const char* rest, int32_t scene, Actor* self, char* name, float& 
 void moveActor(const char* rest, int32_t scene, Actor* self) {
     char word[NAME_SIZE], from[NAME_SIZE];
     float a = 0, b = 0;
-    if (std::sscanf(rest, wordFormat("%63s by %f %f"), word, &a, &b) == 3)
+    if (std::sscanf(rest, wordFormat(MOVE_BY), word, &a, &b) == 3)
         forEachTarget(word, scene, self, [&](Actor& t) { t.x += a, t.y += b; });
-    if (std::sscanf(rest, wordFormat("%63s to %f %f"), word, &a, &b) == 3)
+    if (std::sscanf(rest, wordFormat(MOVE_TO), word, &a, &b) == 3)
         forEachTarget(word, scene, self, [&](Actor& t) { t.x = a, t.y = b; });
-    if (std::sscanf(rest, wordFormat("%63s to actor %63s"), word, from) == 2) {
+    if (std::sscanf(rest, wordFormat(MOVE_TO_ACTOR), word, from) == 2) {
         const Actor* src = sourceActor(from, scene, self);
         if (!src) return;
         float x = src->x, y = src->y;
@@ -137,17 +138,17 @@ void rotateActor(const char* rest, int32_t scene, Actor* self) {
     char word[NAME_SIZE], from[NAME_SIZE];
     float a = 0;
     int32_t n = -1;
-    if (std::sscanf(rest, wordFormat("%63s to mouse%n"), word, &n) == 1 && endsAt(rest, n)) {
+    if (std::sscanf(rest, wordFormat(ROTATE_TO_MOUSE), word, &n) == 1 && endsAt(rest, n)) {
         float px = STATE.camX + float(STATE.pointerX), py = STATE.camY + float(STATE.pointerY);
         forEachTarget(word, scene, self, [&](Actor& t) { t.angle = angleToward(t, px, py); });
         return;
     }
     n = -1;
-    if (std::sscanf(rest, wordFormat("%63s to %f%n"), word, &a, &n) == 2 && endsAt(rest, n)) {
+    if (std::sscanf(rest, wordFormat(ROTATE_TO), word, &a, &n) == 2 && endsAt(rest, n)) {
         forEachTarget(word, scene, self, [&](Actor& t) { t.angle = a * DEGREES; });
         return;
     }
-    if (std::sscanf(rest, wordFormat("%63s to actor %63s"), word, from) == 2) {
+    if (std::sscanf(rest, wordFormat(ROTATE_TO_ACTOR), word, from) == 2) {
         const Actor* src = sourceActor(from, scene, self);
         if (!src) return;
         float px = src->x, py = src->y;
@@ -155,7 +156,7 @@ void rotateActor(const char* rest, int32_t scene, Actor* self) {
         return;
     }
     n = -1;
-    if (std::sscanf(rest, wordFormat("%63s by %f%n"), word, &a, &n) == 2 && endsAt(rest, n))
+    if (std::sscanf(rest, wordFormat(ROTATE_BY), word, &a, &n) == 2 && endsAt(rest, n))
         forEachTarget(word, scene, self, [&](Actor& t) { t.angle += a * DEGREES; });
 }
 
@@ -163,7 +164,7 @@ void rotateActor(const char* rest, int32_t scene, Actor* self) {
 void stepActor(const char* rest, int32_t scene, Actor* self) {
     char word[NAME_SIZE];
     float d;
-    if (std::sscanf(rest, wordFormat("%63s %f"), word, &d) != 2) return;
+    if (std::sscanf(rest, wordFormat(STEP), word, &d) != 2) return;
     forEachTarget(word, scene, self, [&](Actor& t) {
         t.x = t.x + cosf(t.angle) * d;
         t.y = t.y + sinf(t.angle) * d;
@@ -219,7 +220,7 @@ void setActorHidden(const char* rest, int32_t scene, Actor*) {
 void setActorSprite(const char* rest, int32_t scene, Actor*) {
     char name[NAME_SIZE], image[NAME_SIZE];
     SceneState* slot = sceneSlot(scene);
-    if (!slot || std::sscanf(rest, wordFormat("%63s %63s"), name, image) != 2) return;
+    if (!slot || std::sscanf(rest, wordFormat(SPRITE), name, image) != 2) return;
     int32_t index = imageIndex(image);
     if (index < 0) return;
     for (int32_t i = 0; i < slot->actorCount; i++)

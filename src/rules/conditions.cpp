@@ -3,6 +3,7 @@
 #include "content/zephyr_outpost_pack.h"
 #include "rules/event_names.h"
 #include "rules/phrase.h"
+#include "rules/phrase_forms.h"
 #include "world/pairs.h"
 #include "world/vars.h"
 
@@ -59,13 +60,13 @@ bool compare(const char* op, float v, float n) {
 bool variableCompares(const char* rest, const Dispatch&) {
     char name[NAME_SIZE], op[OPERATOR_SIZE];
     float number;
-    if (std::sscanf(rest, wordFormat("%63s %7s %f"), name, op, &number) != 3) return false;
+    if (std::sscanf(rest, wordFormat(VARIABLE_COMPARES), name, op, &number) != 3) return false;
     return compare(op, getVar(name, STATE.currentScene), number);
 }
 
 // "timer t fires": the named timer of the current scene ran out this frame.
 bool timerFires(const char* rest, const Dispatch&) {
-    Split fires = splitAt(rest, " fires");
+    Split fires = splitAt(rest, TIMER_FIRES);
     const SceneState* scene = sceneSlot(STATE.currentScene);
     if (!fires.behind || !scene) return false;
     char name[NAME_SIZE];
@@ -107,36 +108,64 @@ bool clicked(const char*, const Dispatch&) {
 }
 
 struct ConditionForm {
-    std::string_view text;
-    PhraseKind kind;
+    PhraseForm form;
     bool (*holds)(const char* rest, const Dispatch& d);
 };
 
+using enum FieldKind;
+using enum ReadHow;
+constexpr PhraseShape KEY[] = {{{{Rest, nullptr, {Key}, 1}}, 1}};
+constexpr PhraseShape COMPARISON[] = {
+    {{{Scan, VARIABLE_COMPARES, {VariableRead, Operator, Number}, 3}}, 1}};
+constexpr PhraseShape TIMER[] = {{{{Before, TIMER_FIRES, {TimerTested}, 1}}, 1}};
+constexpr PhraseShape TEMPLATE[] = {{{{Rest, nullptr, {TemplateName}, 1}}, 1}};
+
+// A whole-phrase form is its own example.
+constexpr PhraseForm whole(const char* text, Reach reach) {
+    return {text, PhraseKind::Whole, reach, {}, text};
+}
+
 // Tried in this order; the first form that matches decides.
 constexpr std::array<ConditionForm, 13> FORMS = {{
-    {"scene update", PhraseKind::Whole, onSceneUpdate},
-    {"every frame", PhraseKind::Whole, onSceneUpdate},
-    {"scene started", PhraseKind::Whole, onSceneStarted},
-    {"actor created", PhraseKind::Whole, onActorCreated},
-    {"actor removed", PhraseKind::Whole, onActorRemoved},
-    {"key down ", PhraseKind::Prefix, keyDown},
-    {"key pressed ", PhraseKind::Prefix, never},
-    {"key released ", PhraseKind::Prefix, never},
-    {"variable ", PhraseKind::Prefix, variableCompares},
-    {"timer ", PhraseKind::Prefix, timerFires},
-    {"collision with ", PhraseKind::Prefix, collidesWith},
-    {"mouse clicked on ", PhraseKind::Prefix, clickedOn},
-    {"mouse clicked", PhraseKind::Whole, clicked},
+    {whole("scene update", Reach::AnyList), onSceneUpdate},
+    {whole("every frame", Reach::AnyList), onSceneUpdate},
+    {whole("scene started", Reach::SceneLists), onSceneStarted},
+    {whole("actor created", Reach::TemplateLists), onActorCreated},
+    {whole("actor removed", Reach::TemplateLists), onActorRemoved},
+    {{"key down ", PhraseKind::Prefix, Reach::AnyList, KEY, "key down w"}, keyDown},
+    {{"key pressed ", PhraseKind::Prefix, Reach::Never, KEY, "key pressed w"}, never},
+    {{"key released ", PhraseKind::Prefix, Reach::Never, KEY, "key released w"}, never},
+    {{"variable ", PhraseKind::Prefix, Reach::AnyList, COMPARISON, "variable enemiesLeft == 0"},
+     variableCompares},
+    {{"timer ", PhraseKind::Prefix, Reach::AnyList, TIMER, "timer tip fires"}, timerFires},
+    {{"collision with ", PhraseKind::Prefix, Reach::TemplateLists, TEMPLATE,
+      "collision with Enemy1"},
+     collidesWith},
+    {{"mouse clicked on ", PhraseKind::Prefix, Reach::AnyList, TEMPLATE, "mouse clicked on Start"},
+     clickedOn},
+    {whole("mouse clicked", Reach::AnyList), clicked},
 }};
+
+// The forms' descriptions, in the table's order.
+constexpr std::array<PhraseForm, FORMS.size()> describeForms() {
+    std::array<PhraseForm, FORMS.size()> forms{};
+    for (size_t i = 0; i < FORMS.size(); i++) forms[i] = FORMS[i].form;
+    return forms;
+}
+constexpr std::array<PhraseForm, FORMS.size()> DESCRIPTIONS = describeForms();
 
 } // namespace
 
 bool evalCondText(const char* phrase, const char* event, const Actor* actor) {
     if (!phrase) return false;
-    for (const ConditionForm& form : FORMS)
-        if (const char* rest = matchPhrase(phrase, form.text, form.kind))
-            return form.holds(rest, Dispatch{event, actor});
+    for (const ConditionForm& entry : FORMS)
+        if (const char* rest = matchPhrase(phrase, entry.form.text, entry.form.kind))
+            return entry.holds(rest, Dispatch{event, actor});
     return false;
+}
+
+std::span<const PhraseForm> conditionForms() {
+    return DESCRIPTIONS;
 }
 
 bool evalCond(int32_t rule, const char* event, const Actor* actor) {

@@ -57,15 +57,13 @@ float parseGroup() {
     return value;
 }
 
-// A letter, a digit or "_": a byte inside a variable name.
-bool isNameByte(char c) {
-    return isNameStart(c) || isDigit(c);
-}
-
 } // namespace
 
 bool isNameStart(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool isNameByte(char c) {
+    return isNameStart(c) || isDigit(c);
 }
 
 int32_t nameRunLength(const char* at) {

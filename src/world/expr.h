@@ -12,6 +12,7 @@ extern int32_t ESI;
 
 // Variable names: a letter or "_", then letters, digits and "_".
 bool isNameStart(char c);
+bool isNameByte(char c);
 // The length of the run of name bytes at `at`.
 int32_t nameRunLength(const char* at);
 

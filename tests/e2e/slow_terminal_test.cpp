@@ -19,9 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 using namespace e2e;
 
@@ -65,26 +67,36 @@ struct Frame {
 // ---- The level's pace ------------------------------------------------------
 
 // The updates from one start of the level to the next, counted on the world
-// itself: the enemies step a pixel an update, and the player, who stands
-// still, is touched after as many updates every time.
-int updatesPerRound() {
+// itself over its first rounds: the player, who stands still, is touched
+// after as many updates each round, or one more or fewer where the enemies'
+// steps do not fall evenly. Zero for both when the level never starts over.
+struct Rounds {
+    int shortest = 0, longest = 0;
+    double mean = 0;
+};
+
+Rounds updatesPerRound() {
     started_world::startGame();
     execActionText("go to scene Level", nullptr);
     const Actor* enemy1 = nullptr;
     for (const Actor& actor : STATE.scenes[2].actors)
         if (actor.tmpl && std::strcmp(actor.tmpl->name, "Enemy1") == 0) enemy1 = &actor;
-    if (!enemy1) return 0;
-    int firstStart = -1;
+    if (!enemy1) return {};
+    std::vector<int> starts;
     float lastY = enemy1->y;
-    for (int updates = 0; updates < 1000; updates++) {
+    for (int updates = 0; updates < 2000 && starts.size() < 8; updates++) {
         update(started_world::FRAME_DT);
-        if (enemy1->y < lastY) {
-            if (firstStart >= 0) return updates - firstStart;
-            firstStart = updates;
-        }
+        if (enemy1->y < lastY) starts.push_back(updates);
         lastY = enemy1->y;
     }
-    return 0;
+    if (starts.size() < 2) return {};
+    Rounds rounds{starts[1] - starts[0], starts[1] - starts[0],
+                  double(starts.back() - starts.front()) / double(starts.size() - 1)};
+    for (size_t i = 1; i < starts.size(); i++) {
+        rounds.shortest = std::min(rounds.shortest, starts[i] - starts[i - 1]);
+        rounds.longest = std::max(rounds.longest, starts[i] - starts[i - 1]);
+    }
+    return rounds;
 }
 
 // Enemy1 comes straight down from (160, 24) onto the player in cell columns
@@ -159,21 +171,25 @@ void playLevel(int64_t bytesPerSecond, int seconds, std::vector<Frame>& level) {
 }
 
 TEST(SlowTerminal, TheWorldKeepsItsPaceAndEveryFrameArrivesWhole) {
+    const Rounds rounds = updatesPerRound();
+    ASSERT_GT(rounds.shortest, 30) << "the level never started over in the headless world";
     std::vector<Frame> level;
     ASSERT_NO_FATAL_FAILURE(playLevel(SLOW_LINK, 9, level));
-    // At full speed the level starts over about every 2.3 s; a world held to
-    // the terminal's 4 or 5 frames a second would start it over once in 15 s.
+    // At full speed the level starts over once a round of updates, a frame
+    // each (2.3 s with the enemies' step of a pixel); a world held to the
+    // terminal's 4 or 5 frames a second would take six or seven times that.
+    const double expected = rounds.mean * double(FRAME_MS) / 1000;
     std::vector<size_t> starts = levelStarts(level);
     ASSERT_GE(starts.size(), 3u) << level.size() << " level frames";
     double period =
         (level[starts.back()].seconds - level[starts.front()].seconds) / double(starts.size() - 1);
-    EXPECT_GT(period, 1.5) << "the level starts over every " << period << " s";
-    EXPECT_LT(period, 3.5) << "the level starts over every " << period << " s";
+    EXPECT_GT(period, expected * 0.65) << "the level starts over every " << period << " s";
+    EXPECT_LT(period, expected * 1.5) << "the level starts over every " << period << " s";
 }
 
 TEST(SlowTerminal, ATerminalThatKeepsUpGetsEveryFrameThirtyASecond) {
-    const int round = updatesPerRound();
-    ASSERT_GT(round, 30) << "the level never started over in the headless world";
+    const Rounds rounds = updatesPerRound();
+    ASSERT_GT(rounds.shortest, 30) << "the level never started over in the headless world";
     std::vector<Frame> level;
     ASSERT_NO_FATAL_FAILURE(playLevel(KEEPS_UP, 6, level));
     ASSERT_GE(level.size(), 2u);
@@ -186,8 +202,9 @@ TEST(SlowTerminal, ATerminalThatKeepsUpGetsEveryFrameThirtyASecond) {
     std::vector<size_t> starts = levelStarts(level);
     ASSERT_GE(starts.size(), 2u) << level.size() << " level frames";
     for (size_t i = 1; i < starts.size(); i++) {
-        EXPECT_LE(starts[i] - starts[i - 1], size_t(round));
-        EXPECT_GE(starts[i] - starts[i - 1], size_t(round * 9 / 10)) << "frames were dropped";
+        EXPECT_LE(starts[i] - starts[i - 1], size_t(rounds.longest));
+        EXPECT_GE(starts[i] - starts[i - 1], size_t(rounds.shortest * 9 / 10))
+            << "frames were dropped";
     }
 }
 

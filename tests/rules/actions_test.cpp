@@ -135,26 +135,25 @@ TEST_P(SetVariable, StoresTheValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, SetVariable,
-    ::testing::Values(VarCase{"set variable enemiesLeft to 7", "enemiesLeft", 7},
-                      VarCase{"set variable enemiesLeft to enemiesLeft - 1", "enemiesLeft", 4},
-                      VarCase{"set variable x to enemiesLeft", "x", 5},
-                      VarCase{"set variable x to \t enemiesLeft", "x", 5},
-                      VarCase{"set variable x to missing", "x", 0},
-                      VarCase{"set variable x to enemiesLeft + 0", "x", 5},
-                      VarCase{"set variable x to 2 + 3 * two", "x", 8},
-                      VarCase{"set variable x to (1 + two", "x", 3},
-                      VarCase{"set variable x to -two", "x", -2},
-                      VarCase{"set variable x to two2", "x", 0},
-                      VarCase{"set variable x  to 3", "x", 3},
-                      // the first " to " counts
-                      VarCase{"set variable x to 1 to 2", "x", 1},
-                      VarCase{"set variable x to random 4 4", "x", 4},
-                      // count below 1: always the lower bound
-                      VarCase{"set variable x to random 5 1", "x", 5},
-                      // counts that are no number or do not fit an int are 1
-                      VarCase{"set variable x to random 3 nan", "x", 3},
-                      VarCase{"set variable x to random 0 3e9", "x", 0},
-                      VarCase{"set variable x to random -1e30 1e30", "x", -1e30f}),
+    ::testing::Values(
+        VarCase{"set variable enemiesLeft to 7", "enemiesLeft", 7},
+        VarCase{"set variable enemiesLeft to enemiesLeft - 1", "enemiesLeft", ENEMIES_AT_START - 1},
+        VarCase{"set variable x to enemiesLeft", "x", ENEMIES_AT_START},
+        VarCase{"set variable x to \t enemiesLeft", "x", ENEMIES_AT_START},
+        VarCase{"set variable x to missing", "x", 0},
+        VarCase{"set variable x to enemiesLeft + 0", "x", ENEMIES_AT_START},
+        VarCase{"set variable x to 2 + 3 * two", "x", 8},
+        VarCase{"set variable x to (1 + two", "x", 3}, VarCase{"set variable x to -two", "x", -2},
+        VarCase{"set variable x to two2", "x", 0}, VarCase{"set variable x  to 3", "x", 3},
+        // the first " to " counts
+        VarCase{"set variable x to 1 to 2", "x", 1},
+        VarCase{"set variable x to random 4 4", "x", 4},
+        // count below 1: always the lower bound
+        VarCase{"set variable x to random 5 1", "x", 5},
+        // counts that are no number or do not fit an int are 1
+        VarCase{"set variable x to random 3 nan", "x", 3},
+        VarCase{"set variable x to random 0 3e9", "x", 0},
+        VarCase{"set variable x to random -1e30 1e30", "x", -1e30f}),
     CaseName());
 
 TEST_F(LevelInPlay, ARandomValueIsOneOfTheWholeStepsFromTheLowerBound) {
@@ -174,7 +173,7 @@ TEST_F(LevelInPlay, VariablesAndTimersUseTheActionScene) {
     STATE.currentScene = WIN;
     execActionText("set variable enemiesLeft to 9", nullptr);
     execActionText("start timer t 2000", nullptr);
-    EXPECT_EQ(getVar("enemiesLeft", LEVEL), 5.0f);
+    EXPECT_EQ(getVar("enemiesLeft", LEVEL), ENEMIES_AT_START);
     EXPECT_EQ(getVar("enemiesLeft", WIN), 9.0f);
     ASSERT_EQ(scene(WIN).timerCount, 1);
     EXPECT_EQ(scene(WIN).timers[0].remaining, 2.0f);
@@ -200,7 +199,7 @@ class SceneCommands : public LevelInPlay {
         scene(LEVEL).vars[0].value = 3;
     }
     bool levelLooksBuilt() {
-        return scene(LEVEL).actorCount == 8 && levelActor(PLAYER).x == 160 &&
+        return scene(LEVEL).actorCount == FIRST_FREE && levelActor(PLAYER).x == 160 &&
                levelActor(ENEMY1).active == 1;
     }
 };
@@ -252,9 +251,9 @@ INSTANTIATE_TEST_SUITE_P(SceneCommands, Rebuild,
                              // keeps the variables, the timers, the started flag and the texts
                              RebuildCase{"change scene Level", LEVEL, 3, 1, 1, 2},
                              // whatever follows, it resets and builds the current scene
-                             RebuildCase{"restart scene please", LEVEL, 5, 0, 0, 2},
+                             RebuildCase{"restart scene please", LEVEL, ENEMIES_AT_START, 0, 0, 2},
                              // resets, builds and enters the scene, and empties the texts
-                             RebuildCase{"reset scene Level", WIN, 5, 0, 0, 0}),
+                             RebuildCase{"reset scene Level", WIN, ENEMIES_AT_START, 0, 0, 0}),
                          CaseName());
 
 // ---- remove self ------------------------------------------------------------
@@ -264,10 +263,10 @@ TEST_F(LevelInPlay, RemoveSelfClearsTheActorAndRunsItsRemovedRules) {
     Actor& player = levelActor(PLAYER);
     execActionText("remove self", &player);
     EXPECT_EQ(player.active, 0);
-    EXPECT_EQ(player.y, 116.0f) << "\"actor removed\" reached the Player's rules";
-    EXPECT_EQ(scene(LEVEL).actorCount, 8);
+    EXPECT_EQ(player.y, Y_AFTER_W) << "\"actor removed\" reached the Player's rules";
+    EXPECT_EQ(scene(LEVEL).actorCount, FIRST_FREE);
     execActionText("remove self", &player);
-    EXPECT_EQ(player.y, 116.0f) << "an inactive actor fires no second event";
+    EXPECT_EQ(player.y, Y_AFTER_W) << "an inactive actor fires no second event";
 }
 
 // ---- Texts ------------------------------------------------------------------
@@ -288,7 +287,7 @@ TEST_F(Texts, ShowTextPlacesTheExpandedMessageAndUpdatesInPlace) {
     EXPECT_EQ(item.x, 8.0f);
     EXPECT_EQ(item.y, 4.0f);
     EXPECT_EQ(item.scale, 1);
-    EXPECT_STREQ(item.text, "ENEMIES LEFT: 5");
+    EXPECT_EQ(item.text, enemiesLeftText(ENEMIES_AT_START));
     scene(LEVEL).vars[0].value = 4;
     execActionText("show text ECount at 9.5 -2 0  \t  left  $enemiesLeft ", nullptr);
     ASSERT_EQ(STATE.textCount, 1);
@@ -327,7 +326,7 @@ TEST_F(Texts, SetTextReplacesOnlyTheMessageOrAddsAnItemAtTheOrigin) {
     EXPECT_EQ(text("B")->x, 0.0f);
     EXPECT_EQ(text("B")->y, 0.0f);
     EXPECT_EQ(text("B")->scale, 8);
-    EXPECT_EQ(textOf("B"), "5 left");
+    EXPECT_EQ(textOf("B"), content_facts::shown(ENEMIES_AT_START) + " left");
 }
 
 TEST_F(Texts, NamesAreCutTo31BytesWhichHideTextDoesNotFind) {

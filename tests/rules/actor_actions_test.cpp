@@ -154,7 +154,7 @@ TEST_P(Create, PlacesTheNewActor) {
     STATE.pointerX = 40; // straight below the gun: a new Bullet turns there
     STATE.pointerY = 200;
     execActionText(GetParam().phrase, &player());
-    ASSERT_EQ(scene(LEVEL).actorCount, 9);
+    ASSERT_EQ(scene(LEVEL).actorCount, FIRST_FREE + 1);
     Actor& bullet = levelActor(FIRST_FREE);
     EXPECT_EQ(bullet.tmpl, &S2_TEMPLATES[2]);
     EXPECT_EQ(bullet.x, GetParam().x);
@@ -181,7 +181,7 @@ TEST_F(ActorActions, CreateAtAnInactivePlaceUsesItsTemplatesDefault) {
     gun().x = 40;
     gun().active = 0;
     execActionText("create actor Bullet at Gun", nullptr);
-    ASSERT_EQ(scene(LEVEL).actorCount, 9);
+    ASSERT_EQ(scene(LEVEL).actorCount, FIRST_FREE + 1);
     EXPECT_EQ(levelActor(FIRST_FREE).x, 160.0f);
     EXPECT_EQ(levelActor(FIRST_FREE).y, 120.0f);
 }
@@ -225,11 +225,11 @@ TEST_F(ActorActions, RemoveClearsEveryActiveMatchAndFiresOnceForEach) {
     execActionText("remove actor Player", nullptr);
     EXPECT_EQ(player().active, 0);
     EXPECT_EQ(second.active, 0);
-    EXPECT_EQ(player().y, 116.0f);
-    EXPECT_EQ(second.y, 6.0f);
+    EXPECT_EQ(player().y, Y_AFTER_W);
+    EXPECT_EQ(second.y, 10 + W_STEP);
     execActionText("remove actor Player", nullptr);
-    EXPECT_EQ(player().y, 116.0f) << "already removed: no event";
-    EXPECT_EQ(scene(LEVEL).actorCount, 9);
+    EXPECT_EQ(player().y, Y_AFTER_W) << "already removed: no event";
+    EXPECT_EQ(scene(LEVEL).actorCount, FIRST_FREE + 1);
 }
 
 TEST_F(ActorActions, RemoveClearsTheActorBeforeItsRulesRun) {

@@ -37,7 +37,7 @@ TEST_F(CollisionLookup, FindsAHighSlotsHitInAFullTable) {
     ASSERT_EQ(scene(LEVEL).pairCount, MAX_PAIRS);
     EXPECT_EQ(levelActor(HIT).active, 0) << "rule 17: the bullet removes itself";
     EXPECT_EQ(levelActor(ENEMY1).active, 0) << "rule 24: so does the enemy";
-    EXPECT_EQ(getVar("enemiesLeft", LEVEL), 4);
+    EXPECT_EQ(getVar("enemiesLeft", LEVEL), ENEMIES_AT_START - 1);
     EXPECT_EQ(activeCount(LEVEL, "Bullet"), MAX_ACTORS - FIRST_FREE - 1)
         << "bullets that touch only the player and each other stay";
 }

@@ -95,9 +95,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, ConditionWorld,
 
 INSTANTIATE_TEST_SUITE_P(
     Variables, ConditionWorld,
-    ::testing::Values(CondCase{"variable enemiesLeft == 5", UPDATE, NONE, true},
+    ::testing::Values(CondCase{"variable enemiesLeft == " + content_facts::shown(ENEMIES_AT_START),
+                               UPDATE, NONE, true},
                       CondCase{"variable enemiesLeft == 0", UPDATE, NONE, false},
-                      CondCase{"variable enemiesLeft != 5", UPDATE, NONE, false},
+                      CondCase{"variable enemiesLeft != " + content_facts::shown(ENEMIES_AT_START),
+                               UPDATE, NONE, false},
                       CondCase{"variable enemiesLeft > 4.5", UPDATE, NONE, true},
                       CondCase{"variable enemiesLeft < 5", UPDATE, NONE, false},
                       CondCase{"variable enemiesLeft >= 5", UPDATE, NONE, true},
@@ -165,7 +167,9 @@ class Conditions : public ::testing::Test {
 
 TEST_F(Conditions, ReadTheSceneCurrentAtTheMomentOfTheCall) {
     enterLevel();
-    EXPECT_TRUE(evalCondText("variable enemiesLeft == 5", UPDATE, nullptr));
+    EXPECT_TRUE(
+        evalCondText(("variable enemiesLeft == " + content_facts::shown(ENEMIES_AT_START)).c_str(),
+                     UPDATE, nullptr));
     STATE.currentScene = WIN;
     EXPECT_TRUE(evalCondText("variable enemiesLeft == 0", UPDATE, nullptr));
     startTimer("t", WIN, 10);

@@ -13,14 +13,14 @@ class Dispatch : public ::testing::Test {
     void SetUp() override {
         startGame();
         enterLevel();
-        STATE.keys[uint8_t('W')] = 1; // every Level Player walk moves it up by 4
+        STATE.keys[uint8_t('W')] = 1; // every Level Player walk moves it up a step
     }
     Actor& player() { return levelActor(PLAYER); }
 };
 
 TEST_F(Dispatch, AnActorRunsTheListOfItsOwnTemplate) {
     fireActorEvent(&player(), EVENT_SCENE_UPDATE);
-    EXPECT_EQ(player().y, 116.0f);
+    EXPECT_EQ(player().y, Y_AFTER_W);
     // Scene 0's Player bears the same name but has no rules.
     Actor& mainPlayer = actor(MAIN, 0);
     mainPlayer.tmpl = &S0_TEMPLATES[0];
@@ -45,7 +45,7 @@ TEST_F(Dispatch, ActorEventsWithoutRulesToRunDoNothing) {
 TEST_F(Dispatch, AnInactiveActorStillReceivesItsEvent) {
     player().active = 0;
     fireActorEvent(&player(), EVENT_ACTOR_REMOVED);
-    EXPECT_EQ(player().y, 116.0f);
+    EXPECT_EQ(player().y, Y_AFTER_W);
 }
 
 TEST_F(Dispatch, SceneEventsRunOnlyTheListsOfScenesZeroToThree) {
@@ -101,7 +101,7 @@ TEST_F(Dispatch, TheWalkGoesOnInTheSceneAnActionMovedTo) {
 TEST_F(Dispatch, RuleNumbersOutsideTheTableAreSkipped) {
     const int32_t rules[] = {-1, RULE_COUNT, 3};
     processActions(rules, 3, EVENT_SCENE_UPDATE, &player());
-    EXPECT_EQ(player().y, 116.0f);
+    EXPECT_EQ(player().y, Y_AFTER_W);
 }
 
 // The Player's click rule creates a Bullet, whose "actor created" rule turns
@@ -126,7 +126,7 @@ TEST_P(NestingBound, StopsDispatchingAtSixtyFourWalks) {
     fireActorEvent(&player(), EVENT_SCENE_UPDATE);
     EXPECT_EQ(EVENT_DEPTH, GetParam().depthBefore);
     EXPECT_EQ(player().y != 120.0f, GetParam().playerRuns);
-    bool bulletExists = scene(LEVEL).actorCount == 9;
+    bool bulletExists = scene(LEVEL).actorCount == FIRST_FREE + 1;
     EXPECT_EQ(bulletExists, GetParam().playerRuns);
     EXPECT_EQ(bulletExists && levelActor(FIRST_FREE).angle != 0.0f, GetParam().bulletRuns);
     EVENT_DEPTH = 0;

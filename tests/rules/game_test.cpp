@@ -67,8 +67,8 @@ TEST_F(Game, AClickOnTheButtonStartsTheLevel) {
     startLevel();
     EXPECT_EQ(STATE.currentScene, LEVEL);
     ASSERT_EQ(STATE.textCount, 1);
-    EXPECT_EQ(textOf("ECount"), "ENEMIES LEFT: 5");
-    EXPECT_EQ(scene(LEVEL).actorCount, 8) << "no bullet before the first shot";
+    EXPECT_EQ(textOf("ECount"), enemiesLeftText(ENEMIES_AT_START));
+    EXPECT_EQ(scene(LEVEL).actorCount, FIRST_FREE) << "no bullet before the first shot";
 }
 
 TEST_F(Game, WASDWalkThePlayerAndTheGunStaysOnIt) {
@@ -102,14 +102,14 @@ TEST_F(Game, ABulletFiredAtAnEnemyRemovesItAndTheCounterFalls) {
     const Actor& enemy = levelActor(ENEMY1); // straight above the player
     pointAt(enemy.x, enemy.y);
     frame({.click = true});
-    ASSERT_EQ(scene(LEVEL).actorCount, 9);
+    ASSERT_EQ(scene(LEVEL).actorCount, FIRST_FREE + 1);
     const Actor& bullet = levelActor(FIRST_FREE);
     for (int i = 0; i < 30 && enemy.active; i++) frame();
     EXPECT_EQ(enemy.active, 0);
     EXPECT_EQ(bullet.active, 0);
-    EXPECT_EQ(enemiesLeft(), 4.0f);
+    EXPECT_EQ(enemiesLeft(), ENEMIES_AT_START - 1);
     frame();
-    EXPECT_EQ(textOf("ECount"), "ENEMIES LEFT: 4");
+    EXPECT_EQ(textOf("ECount"), enemiesLeftText(ENEMIES_AT_START - 1));
 }
 
 TEST_F(Game, AnEnemyTouchingThePlayerResetsTheLevel) {
@@ -122,13 +122,13 @@ TEST_F(Game, AnEnemyTouchingThePlayerResetsTheLevel) {
     enemy.y = player().y;
     frame();
     EXPECT_EQ(STATE.currentScene, LEVEL);
-    EXPECT_EQ(scene(LEVEL).actorCount, 8) << "the bullet is gone";
+    EXPECT_EQ(scene(LEVEL).actorCount, FIRST_FREE) << "the bullet is gone";
     EXPECT_EQ(player().x, 160.0f);
     EXPECT_EQ(enemy.x, 251.0f);
-    EXPECT_EQ(enemiesLeft(), 5.0f);
+    EXPECT_EQ(enemiesLeft(), ENEMIES_AT_START);
     EXPECT_EQ(STATE.textCount, 0);
     frame();
-    EXPECT_EQ(textOf("ECount"), "ENEMIES LEFT: 5") << "the Level started over";
+    EXPECT_EQ(textOf("ECount"), enemiesLeftText(ENEMIES_AT_START)) << "the Level started over";
 }
 
 TEST_F(Game, TouchingTheFinishBlockWins) {
@@ -168,14 +168,17 @@ TEST_F(Game, AResetInTheFrameOfAHitLeavesEveryEnemyToShoot) {
     frame();
     EXPECT_EQ(scene(LEVEL).started, 0) << "the Level was reset";
     frame();
+    // The enemies are the actors that run Enemy1's rules.
     int32_t enemies = 0;
-    for (const char* name : {"Enemy1", "Enemy2", "Enemy3", "Enemy4", "Enemy5"})
-        enemies += activeCount(LEVEL, name);
-    EXPECT_EQ(enemies, 5);
-    EXPECT_EQ(enemiesLeft(), 5.0f);
-    EXPECT_EQ(textOf("ECount"), "ENEMIES LEFT: 5");
+    for (int32_t i = 0; i < scene(LEVEL).actorCount; i++) {
+        const Actor& a = levelActor(i);
+        enemies += a.active && a.tmpl->actions.rules == levelActor(ENEMY1).tmpl->actions.rules;
+    }
+    EXPECT_EQ(enemies, ENEMIES_AT_START);
+    EXPECT_EQ(enemiesLeft(), ENEMIES_AT_START);
+    EXPECT_EQ(textOf("ECount"), enemiesLeftText(ENEMIES_AT_START));
     shootEnemies(600);
-    EXPECT_EQ(STATE.currentScene, WIN) << "shooting all five wins";
+    EXPECT_EQ(STATE.currentScene, WIN) << "shooting them all wins";
     EXPECT_EQ(enemiesLeft(), 0.0f);
 }
 
@@ -190,7 +193,7 @@ TEST_F(Game, AClickOnTheWinScreenPlaysAgain) {
     EXPECT_EQ(player().x, 160.0f);
     EXPECT_EQ(STATE.textCount, 0);
     frame();
-    EXPECT_EQ(textOf("ECount"), "ENEMIES LEFT: 5");
+    EXPECT_EQ(textOf("ECount"), enemiesLeftText(ENEMIES_AT_START));
 
     // A second win: the Win scene does not start again, so it shows no text,
     // and a click still plays again.

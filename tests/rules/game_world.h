@@ -2,6 +2,8 @@
 // play with input, and small look-ups into the state.
 #pragma once
 
+#include "content_facts.h"
+#include "rules/actions.h"
 #include "started_world.h"
 #include "state_snapshot.h"
 
@@ -16,9 +18,34 @@
 namespace game {
 
 constexpr int32_t MAIN = SCENE_MAIN, MENU = SCENE_MENU, LEVEL = SCENE_LEVEL, WIN = SCENE_WIN;
-// The Level's slots after a build.
-constexpr int32_t PLAYER = 0, GUN = 1, ENEMY1 = 2, ENEMY2 = 3, ENEMY3 = 4, FINISH = 7,
-                  FIRST_FREE = 8;
+// The Level's slots after a build, and its enemies' count when it starts.
+inline const int32_t PLAYER = content_facts::initialSlot(LEVEL, "Player");
+inline const int32_t GUN = content_facts::initialSlot(LEVEL, "Gun");
+inline const int32_t ENEMY1 = content_facts::initialSlot(LEVEL, "Enemy1");
+inline const int32_t ENEMY2 = content_facts::initialSlot(LEVEL, "Enemy2");
+inline const int32_t ENEMY3 = content_facts::initialSlot(LEVEL, "Enemy3");
+inline const int32_t FINISH = content_facts::initialSlot(LEVEL, "Finish");
+inline const int32_t FIRST_FREE = content_facts::initialActorCount(LEVEL);
+inline const float ENEMIES_AT_START = content_facts::initialValue(LEVEL);
+
+// How one frame of a key moves the Level's player: the action of its rule
+// for that key, run on an actor of its own at (0, 0).
+inline Actor keyStep(const char* condition) {
+    Actor moved{};
+    const RuleList& rules = S2_TEMPLATES[0].actions;
+    for (int32_t i = 0; i < rules.count; i++)
+        if (std::strcmp(ACTION_WHEN[rules.rules[i]], condition) == 0)
+            execActionText(ACTION_THEN[rules.rules[i]], &moved);
+    return moved;
+}
+inline const float W_STEP = keyStep("key down w").y, D_STEP = keyStep("key down d").x;
+// Where the Level's player stands after one frame of W, from its start.
+inline const float Y_AFTER_W = S2_TEMPLATES[0].y + W_STEP;
+
+// The Level's counter as it shows that many enemies left.
+inline std::string enemiesLeftText(float left) {
+    return "ENEMIES LEFT: " + content_facts::shown(left);
+}
 
 // What the player does during one frame.
 struct Input {

@@ -71,8 +71,8 @@ TEST_F(Update, SceneStartedFiresOnceAfterEachReset) {
     scene(LEVEL).vars[0].value = 2;
     frame();
     EXPECT_EQ(level().started, 1);
-    EXPECT_EQ(getVar("enemiesLeft", LEVEL), 5.0f);
-    EXPECT_EQ(textOf("ECount"), "ENEMIES LEFT: 5");
+    EXPECT_EQ(getVar("enemiesLeft", LEVEL), ENEMIES_AT_START);
+    EXPECT_EQ(textOf("ECount"), enemiesLeftText(ENEMIES_AT_START));
     execActionText("hide text ECount", nullptr);
     frame();
     EXPECT_EQ(text("ECount")->x, 0.0f) << "only rule 30 ran: not started again";
@@ -95,7 +95,7 @@ TEST_F(Update, SceneStartedRunsBeforeTheScenesOwnUpdateRules) {
     scene(LEVEL).vars[0].value = 0;
     frame();
     EXPECT_EQ(STATE.currentScene, LEVEL);
-    EXPECT_EQ(textOf("ECount"), "ENEMIES LEFT: 5");
+    EXPECT_EQ(textOf("ECount"), enemiesLeftText(ENEMIES_AT_START));
     EXPECT_EQ(text("ECount")->x, 8.0f);
 }
 
@@ -174,9 +174,9 @@ TEST_F(Update, ASceneChangeMidUpdateFinishesTheOldScene) {
     scene(LEVEL).vars[0].value = 0;
     frame({.keys = "d", .click = true});
     EXPECT_EQ(STATE.currentScene, WIN);
-    EXPECT_EQ(levelActor(PLAYER).x, 164.0f);
-    EXPECT_EQ(scene(LEVEL).actorCount, 8) << "\"create actor\" now looks in the Win scene";
-    EXPECT_FLOAT_EQ(STATE.camX, 0.4f);
+    EXPECT_EQ(levelActor(PLAYER).x, S2_TEMPLATES[0].x + D_STEP);
+    EXPECT_EQ(scene(LEVEL).actorCount, FIRST_FREE) << "\"create actor\" now looks in the Win scene";
+    EXPECT_FLOAT_EQ(STATE.camX, D_STEP * DEFAULT_FOLLOW_LERP); // a share of the step
     EXPECT_EQ(STATE.clicked, 0);
     EXPECT_EQ(scene(WIN).started, 0);
     frame();
@@ -188,7 +188,7 @@ TEST_F(Update, ActorsCreatedDuringThePassAreUpdatedInIt) {
     STATE.pointerX = 260; // straight to the right of the Gun at (160, 120)
     STATE.pointerY = 120;
     frame({.click = true});
-    ASSERT_EQ(level().actorCount, 9);
+    ASSERT_EQ(level().actorCount, FIRST_FREE + 1);
     const Actor& bullet = levelActor(FIRST_FREE);
     EXPECT_EQ(bullet.angle, 0.0f);
     EXPECT_EQ(bullet.x, 166.0f) << "stepped once in the same pass";
@@ -205,7 +205,7 @@ TEST_F(Update, TheCameraMovesLastTowardItsTarget) {
     // step after it already moves toward the Player.
     frame({.keys = "d"});
     EXPECT_EQ(STATE.followTarget, &levelActor(PLAYER));
-    EXPECT_FLOAT_EQ(STATE.camX, 0.4f);
+    EXPECT_FLOAT_EQ(STATE.camX, D_STEP * DEFAULT_FOLLOW_LERP); // a share of the step
     EXPECT_FLOAT_EQ(STATE.camY, 0.0f);
 }
 

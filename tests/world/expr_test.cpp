@@ -92,13 +92,14 @@ TEST_F(Expressions, DivideByZeroAsFloatsDo) {
 }
 
 TEST_F(Expressions, ReadVariablesOfTheSceneThenTheGlobals) {
-    EXPECT_EQ(evalExprC("enemiesLeft - 1", LEVEL), 4);
+    const float left = content_facts::initialValue(LEVEL); // the Level's own variable
+    EXPECT_EQ(evalExprC("enemiesLeft - 1", LEVEL), left - 1);
     EXPECT_EQ(evalExprC("enemiesLeft - 1", WIN), -1);
     EXPECT_EQ(evalExprC("EnemiesLeft", LEVEL), 0); // names keep their case
     setVar("x1", WIN, 2);
     setVar("_a", WIN, 10);
     EXPECT_EQ(evalExprC("x1 + 1", LEVEL), 3);
-    EXPECT_EQ(evalExprC("_a/x1*enemiesLeft", LEVEL), 25);
+    EXPECT_EQ(evalExprC("_a/x1*enemiesLeft", LEVEL), 5 * left);
     EXPECT_EQ(evalExprC("-_a", LEVEL), -10);
     EXPECT_EQ(STATE.globalVarCount, 2) << "reading created a variable";
 }
@@ -139,13 +140,13 @@ class Substitution : public ::testing::Test {
 
 struct SubstCase {
     const char* text;
-    const char* expected;
+    std::string expected;
 };
 
 TEST_F(Substitution, ReplacesDollarNames) {
     setVar("5", WIN, 55);
     const SubstCase cases[] = {
-        {"ENEMIES LEFT: $enemiesLeft", "ENEMIES LEFT: 5"},
+        {"LEFT: $enemiesLeft", "LEFT: " + content_facts::shown(content_facts::initialValue(LEVEL))},
         {"no names here", "no names here"},
         {"", ""},
         {"$x", "123"},
@@ -191,7 +192,8 @@ TEST_F(Substitution, FormatsValuesWithPercentG) {
         setVar("v", WIN, c.value);
         EXPECT_EQ(expand("$v", 128), c.shown);
     }
-    EXPECT_EQ(expand("$enemiesLeft", 128), "5") << "the Level's own variable";
+    EXPECT_EQ(expand("$enemiesLeft", 128), content_facts::shown(content_facts::initialValue(LEVEL)))
+        << "the Level's own variable";
 }
 
 TEST_F(Substitution, ShowsDivisionByZeroAsInf) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "content/zephyr_outpost_pack.h"
+#include "content_facts.h"
 #include "state_snapshot.h"
 #include "world/scenes.h"
 #include "world/state.h"

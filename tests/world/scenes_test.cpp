@@ -1,3 +1,4 @@
+#include "content/images.h"
 #include "content/zephyr_outpost_pack.h"
 #include "fresh_world.h"
 #include "world/pairs.h"
@@ -18,43 +19,29 @@ class Scenes : public ::testing::Test {
     void SetUp() override { freshWorld(); }
 };
 
-// What slot `slot` of a scene holds right after a reset or a build.
-struct InitialActor {
-    int32_t scene, slot;
-    const Template* tmpl;
-    float x, y;
-    int32_t sprite, w, h;
-};
-
-const InitialActor INITIAL_ACTORS[] = {
-    {MAIN, 0, &S0_TEMPLATES[0], 160, 120, -1, 16, 16}, // Player, no image
-    {MENU, 0, &S1_TEMPLATES[0], 120, 150, 4, 16, 16},  // Start, "Button"
-    {LEVEL, 0, &S2_TEMPLATES[0], 160, 120, 0, 24, 24}, // Player
-    {LEVEL, 1, &S2_TEMPLATES[1], 160, 120, 1, 24, 24}, // Gun
-    {LEVEL, 2, &S2_TEMPLATES[3], 160, 24, 3, 24, 24},  // Enemy1
-    {LEVEL, 3, &S2_TEMPLATES[4], 251, 90, 3, 24, 24},  // Enemy2
-    {LEVEL, 4, &S2_TEMPLATES[5], 216, 198, 3, 24, 24}, // Enemy3
-    {LEVEL, 5, &S2_TEMPLATES[6], 104, 198, 3, 24, 24}, // Enemy4
-    {LEVEL, 6, &S2_TEMPLATES[7], 69, 90, 3, 24, 24},   // Enemy5
-    {LEVEL, 7, &S2_TEMPLATES[8], 280, 120, 5, 16, 16}, // Finish
-};
-const int32_t INITIAL_COUNT[4] = {1, 1, 8, 0};
-
+// Right after a reset or a build, a scene holds one actor for each of its
+// initial templates, in template order: at the template's place, unturned,
+// active, with its sprite and that image's size (a box without one).
 void expectInitialActors(int32_t scene) {
-    EXPECT_EQ(STATE.scenes[scene].actorCount, INITIAL_COUNT[scene]);
-    for (const InitialActor& want : INITIAL_ACTORS) {
-        if (want.scene != scene) continue;
-        SCOPED_TRACE(testing::Message() << "scene " << scene << " slot " << want.slot);
-        const Actor& actor = STATE.scenes[scene].actors[want.slot];
-        EXPECT_EQ(actor.tmpl, want.tmpl);
-        EXPECT_EQ(actor.x, want.x);
-        EXPECT_EQ(actor.y, want.y);
+    const SceneContent& content = SCENES[scene];
+    int32_t slot = 0;
+    for (int32_t i = 0; i < content.templateCount; i++) {
+        const Template& t = content.templates[i];
+        if (!t.initial) continue;
+        SCOPED_TRACE(testing::Message() << "scene " << scene << " slot " << slot << " " << t.name);
+        ASSERT_LT(slot, STATE.scenes[scene].actorCount);
+        const Actor& actor = STATE.scenes[scene].actors[slot++];
+        bool image = t.sprite >= 0 && t.sprite < IMAGE_COUNT;
+        EXPECT_EQ(actor.tmpl, &t);
+        EXPECT_EQ(actor.x, t.x);
+        EXPECT_EQ(actor.y, t.y);
         EXPECT_EQ(actor.angle, 0.0f);
         EXPECT_EQ(actor.active, 1);
-        EXPECT_EQ(actor.sprite, want.sprite);
-        EXPECT_EQ(actor.w, want.w);
-        EXPECT_EQ(actor.h, want.h);
+        EXPECT_EQ(actor.sprite, t.sprite);
+        EXPECT_EQ(actor.w, image ? IMAGES[t.sprite].width : NO_IMAGE_SIDE);
+        EXPECT_EQ(actor.h, image ? IMAGES[t.sprite].height : NO_IMAGE_SIDE);
     }
+    EXPECT_EQ(STATE.scenes[scene].actorCount, slot);
 }
 
 // Play has moved, turned and removed actors, and fired a bullet.
@@ -83,14 +70,17 @@ TEST_F(Scenes, ResetGivesTheInitialVariablesOnly) {
         STATE.scenes[scene].vars[0].value = 42;
         initScene(scene);
     }
-    ASSERT_EQ(STATE.scenes[MAIN].varCount, 1);
-    EXPECT_STREQ(STATE.scenes[MAIN].vars[0].name, "score");
-    EXPECT_EQ(STATE.scenes[MAIN].vars[0].value, 0);
-    EXPECT_EQ(STATE.scenes[MENU].varCount, 0);
-    ASSERT_EQ(STATE.scenes[LEVEL].varCount, 1);
-    EXPECT_STREQ(STATE.scenes[LEVEL].vars[0].name, "enemiesLeft");
-    EXPECT_EQ(STATE.scenes[LEVEL].vars[0].value, 5);
-    EXPECT_EQ(STATE.scenes[WIN].varCount, 0);
+    for (int32_t scene = 0; scene < SCENE_COUNT; scene++) {
+        SCOPED_TRACE(SCENES[scene].name);
+        const SceneState& state = STATE.scenes[scene];
+        if (!SCENES[scene].varName) {
+            EXPECT_EQ(state.varCount, 0);
+            continue;
+        }
+        ASSERT_EQ(state.varCount, 1);
+        EXPECT_STREQ(state.vars[0].name, SCENES[scene].varName);
+        EXPECT_EQ(state.vars[0].value, SCENES[scene].varValue);
+    }
 }
 
 TEST_F(Scenes, ResetStartsTheLevelOverButLeavesTheRestAlone) {
@@ -111,7 +101,7 @@ TEST_F(Scenes, ResetStartsTheLevelOverButLeavesTheRestAlone) {
     initScene(LEVEL);
 
     expectInitialActors(LEVEL);
-    EXPECT_EQ(getVar("enemiesLeft", LEVEL), 5);
+    EXPECT_EQ(getVar("enemiesLeft", LEVEL), SCENES[LEVEL].varValue);
     EXPECT_EQ(level.timerCount, 0);
     EXPECT_EQ(level.started, 0);
     // the pairs held the actors that were replaced

@@ -1,3 +1,4 @@
+#include "content_facts.h"
 #include "world/pairs.h"
 #include "world/scenes.h"
 #include "world/state.h"
@@ -65,7 +66,8 @@ TEST(StartWorld, StartsOnTheBuiltMenuWithEveryOtherSceneResetButNotBuilt) {
     for (int32_t scene = 0; scene < MAX_SCENES; scene++)
         EXPECT_EQ(STATE.built[scene], scene == 1) << "scene " << scene;
     EXPECT_GT(STATE.scenes[1].actorCount, 0); // the start button
-    EXPECT_EQ(STATE.scenes[2].actorCount, 8); // the level's initial actors, ready
+    EXPECT_EQ(STATE.scenes[2].actorCount,
+              content_facts::initialActorCount(2)); // the level's, ready
     EXPECT_EQ(STATE.scenes[2].timerCount, 0);
     EXPECT_EQ(STATE.scenes[2].started, 0);
     EXPECT_EQ(STATE.scenes[2].varCount, 1);

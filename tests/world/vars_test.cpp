@@ -51,7 +51,7 @@ TEST_F(Variables, NewNamesGoToTheGlobals) {
 TEST_F(Variables, SceneVariableHidesTheGlobalOfItsName) {
     setVar("enemiesLeft", WIN, 7);
     EXPECT_EQ(STATE.globalVarCount, 1);
-    EXPECT_EQ(getVar("enemiesLeft", LEVEL), 5);
+    EXPECT_EQ(getVar("enemiesLeft", LEVEL), content_facts::initialValue(LEVEL));
     EXPECT_EQ(getVar("enemiesLeft", WIN), 7);
     setVar("enemiesLeft", LEVEL, 2);
     EXPECT_EQ(getVar("enemiesLeft", WIN), 7) << "the Level's write reached the global";
