@@ -23,15 +23,15 @@ constexpr int64_t HAND_BACK_MS = 100;
 
 // The terminal as the game found it, as the game wants it, and as it was but
 // with output flow control off: written by tui_init before g_inGame is set,
-// read by the signal handlers after.
+// read by the signal handlers after. The flags the handlers share are of the
+// one type that is safe to share with them on every processor.
 termios g_old;
 termios g_raw;
 termios g_flowing;
 // g_old holds attributes really read from standard input.
-std::atomic<bool> g_saved = false;
+volatile std::sig_atomic_t g_saved = false;
 // From tui_init until tui_restore is done, the game has the terminal.
-std::atomic<bool> g_inGame = false;
-static_assert(std::atomic<bool>::is_always_lock_free, "the signal handlers read these flags");
+volatile std::sig_atomic_t g_inGame = false;
 
 // Echo and line editing off, reads that wait at most 0.1 s, and each newline
 // sent as CR LF whatever another program left (stty -opost or -onlcr): the
@@ -76,13 +76,18 @@ void discardInput() {
 
 // When the swallowing at the end stops at the latest, set when it first
 // begins: an ending signal that comes while the game's end swallows goes on
-// to the same moment. 0 until then.
-std::atomic<int64_t> g_swallowEndMs = 0;
-static_assert(std::atomic<int64_t>::is_always_lock_free, "the signal handlers share it");
+// to the same moment. Not every processor writes 64 bits at once, so it is
+// read only once g_swallowEndSet says it is whole; a signal that comes while
+// the frame loop sets it finds it unset and sets its own, a moment later, and
+// the game ends in that signal's handler.
+volatile int64_t g_swallowEndMs = 0;
+volatile std::sig_atomic_t g_swallowEndSet = false;
 
 int64_t swallowEndMs() {
-    int64_t unset = 0;
-    g_swallowEndMs.compare_exchange_strong(unset, now_ms() + SWALLOW_MS);
+    if (!g_swallowEndSet) {
+        g_swallowEndMs = now_ms() + SWALLOW_MS;
+        g_swallowEndSet = true;
+    }
     return g_swallowEndMs;
 }
 
@@ -188,8 +193,11 @@ void tui_init() {
     g_saved = tcgetattr(STDIN_FILENO, &g_old) == 0;
     g_raw = gameMode(g_old);
     g_flowing = flowing(g_old);
-    g_swallowEndMs = 0;
-    g_inGame = true; // from here a signal gives the terminal back
+    g_swallowEndSet = false;
+    // The modes are whole before a handler reads them; from here a signal
+    // gives the terminal back.
+    std::atomic_signal_fence(std::memory_order_release);
+    g_inGame = true;
     setModes(g_raw);
     // What a stalled terminal does not take in time goes out before the first frame.
     queueOutput(HIDE_AND_CLEAR);
