@@ -23,15 +23,15 @@ constexpr int64_t HAND_BACK_MS = 100;
 
 // The terminal as the game found it, as the game wants it, and as it was but
 // with output flow control off: written by tui_init before g_inGame is set,
-// read by the signal handlers after.
+// read by the signal handlers after. The flags the handlers share are of the
+// one type that is safe to share with them on every processor.
 termios g_old;
 termios g_raw;
 termios g_flowing;
 // g_old holds attributes really read from standard input.
-std::atomic<bool> g_saved = false;
+volatile std::sig_atomic_t g_saved = false;
 // From tui_init until tui_restore is done, the game has the terminal.
-std::atomic<bool> g_inGame = false;
-static_assert(std::atomic<bool>::is_always_lock_free, "the signal handlers read these flags");
+volatile std::sig_atomic_t g_inGame = false;
 
 // Echo and line editing off, reads that wait at most 0.1 s, and each newline
 // sent as CR LF whatever another program left (stty -opost or -onlcr): the
@@ -76,9 +76,11 @@ void discardInput() {
 
 // When the end's swallowing stops at the latest, SWALLOW_MS after the quit
 // key, set as it begins: an ending signal that comes meanwhile does not
-// swallow past it. 0 until then.
-std::atomic<int64_t> g_swallowEndMs = 0;
-static_assert(std::atomic<int64_t>::is_always_lock_free, "the signal handlers share it");
+// swallow past it. Not every processor writes 64 bits at once, so a handler
+// reads it only once g_swallowEndSet says it is whole; a signal that comes
+// while the end sets it finds it unset and keeps its own short bound.
+volatile int64_t g_swallowEndMs = 0;
+volatile std::sig_atomic_t g_swallowEndSet = false;
 
 // What one look at the input found while swallowing.
 enum class Look { Dropped, Interrupted, Quiet };
@@ -137,10 +139,13 @@ enum class Swallow { Paste, Briefly, Nothing };
 
 void swallow(Swallow what) {
     if (what == Swallow::Paste) {
-        g_swallowEndMs = lastByteMs() + SWALLOW_MS;
-        swallowInput(lastByteMs(), g_swallowEndMs, moreAfterQuit());
+        const int64_t end = lastByteMs() + SWALLOW_MS;
+        g_swallowEndMs = end;
+        std::atomic_signal_fence(std::memory_order_release);
+        g_swallowEndSet = true;
+        swallowInput(lastByteMs(), end, moreAfterQuit());
     } else if (what == Swallow::Briefly) {
-        const int64_t now = now_ms(), quitEnd = g_swallowEndMs;
+        const int64_t now = now_ms(), quitEnd = g_swallowEndSet ? g_swallowEndMs : 0;
         const int64_t end = now + SIGNAL_SWALLOW_MS;
         swallowInput(now, quitEnd != 0 ? std::min(end, quitEnd) : end, false);
     }
@@ -200,8 +205,11 @@ void tui_init() {
     g_saved = tcgetattr(STDIN_FILENO, &g_old) == 0;
     g_raw = gameMode(g_old);
     g_flowing = flowing(g_old);
-    g_swallowEndMs = 0;
-    g_inGame = true; // from here a signal gives the terminal back
+    g_swallowEndSet = false;
+    // The modes are whole before a handler reads them; from here a signal
+    // gives the terminal back.
+    std::atomic_signal_fence(std::memory_order_release);
+    g_inGame = true;
     setModes(g_raw);
     // What a stalled terminal does not take in time goes out before the first frame.
     queueOutput(HIDE_AND_CLEAR);

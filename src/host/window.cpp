@@ -7,7 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <csignal>
 
 namespace {
 
@@ -16,13 +16,23 @@ namespace {
 WindowSize g_shown = {0, 0};
 // The size the frame loop last asked for: what pauses the game.
 WindowSize g_size = {0, 0};
-// Set by SIGWINCH, taken by the frame loop; set at start so that the first
-// frame asks.
-std::atomic<bool> g_resized = true;
-static_assert(std::atomic<bool>::is_always_lock_free, "the SIGWINCH handler sets it");
+// The notes the signal handlers make, as counts: of resizes (SIGWINCH) and of
+// the times something else wrote over the screen (the shell, while the game
+// was stopped), which is then drawn afresh. A note only adds one, wrapping
+// round as unsigned; the frame loop acts on a count that differs from the one
+// it last acted on, so a note that comes while it acts is never lost. They
+// are of the one type that is safe to share with a handler on every processor.
+volatile std::sig_atomic_t g_resizes = 0;
+volatile std::sig_atomic_t g_repaints = 0;
+// The counts the frame loop last acted on, and whether it asked for the size
+// since watchWindow: the first frame asks in any case.
+std::sig_atomic_t g_resizesSeen = 0;
+std::sig_atomic_t g_repaintsSeen = 0;
+bool g_asked = false;
 
-// Set when something else wrote over the screen: it is drawn afresh.
-std::atomic<bool> g_screenLost = false;
+void addOne(volatile std::sig_atomic_t& count) {
+    count = std::sig_atomic_t(unsigned(count) + 1u);
+}
 
 // The size of the terminal on standard output, or 0 x 0 when it is not a
 // terminal or does not say.
@@ -74,29 +84,31 @@ WindowChange windowChange(WindowSize was, WindowSize now) {
 
 void watchWindow() {
     g_shown = g_size = {0, 0};
-    g_resized = true;
-    g_screenLost = false;
+    g_asked = false;
+    g_resizesSeen = g_resizes;
+    g_repaintsSeen = g_repaints;
 }
 
 void noteResize() {
-    g_resized = true;
+    addOne(g_resizes);
 }
 
 void windowRepaint() {
-    g_screenLost = true;
-    g_resized = true;
+    addOne(g_repaints);
 }
 
 void followWindow() {
-    if (!g_resized.exchange(false)) return;
+    const std::sig_atomic_t resizes = g_resizes;
+    const std::sig_atomic_t repaints = g_repaints;
+    const bool lost = repaints != g_repaintsSeen;
+    if (g_asked && resizes == g_resizesSeen && !lost) return;
     g_size = queryWindowSize();
-    bool lost = g_screenLost.exchange(false);
-    if (showChange(lost ? changeToRedraw(g_size) : windowChange(g_shown, g_size), g_size)) {
-        g_shown = g_size;
-    } else { // a terminal that takes nothing: the next frame tries again
-        if (lost) g_screenLost = true;
-        g_resized = true;
-    }
+    // A terminal that takes nothing: the next frame tries again.
+    if (!showChange(lost ? changeToRedraw(g_size) : windowChange(g_shown, g_size), g_size)) return;
+    g_shown = g_size;
+    g_asked = true;
+    g_resizesSeen = resizes;
+    g_repaintsSeen = repaints;
 }
 
 bool windowTooSmall() {

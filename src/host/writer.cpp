@@ -7,21 +7,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 namespace {
 
+// What signal handlers write through and change is of the one type that is
+// safe to share with them on every processor, std::atomic of it included.
 // Where bytes go: standard output until openWriter finds something better.
-std::atomic<int> g_fd = STDOUT_FILENO;
+volatile std::sig_atomic_t g_fd = STDOUT_FILENO;
 // g_fd is a description of our own, which openWriter may close again.
 bool g_own = false;
-std::atomic<uint32_t> g_cuts = 0;
-std::atomic<bool> g_hungUp = false;
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<uint32_t>::is_always_lock_free &&
-                  std::atomic<bool>::is_always_lock_free,
-              "signal handlers write through these");
+// Only cutOutput changes it, and only by one, wrapping round as unsigned.
+volatile std::sig_atomic_t g_cuts = 0;
+volatile std::sig_atomic_t g_hungUp = false;
 
 // A new description of what fd is open on, non-blocking, or -1. A regular
 // file is left alone: a description of its own would write from its start.
@@ -47,14 +47,15 @@ bool waitForRoom(int fd, int64_t deadlineMs) {
 void openWriter() {
     g_hungUp = false;
     int own = reopenNonBlocking(STDOUT_FILENO);
-    int previous = g_fd.exchange(own >= 0 ? own : STDOUT_FILENO);
+    int previous = g_fd;
+    g_fd = own >= 0 ? own : STDOUT_FILENO;
     if (g_own) close(previous);
     g_own = own >= 0;
 }
 
 Written writeWithin(std::string_view bytes, int64_t deadlineMs) {
     const int fd = g_fd;
-    const uint32_t cuts = g_cuts;
+    const std::sig_atomic_t cuts = g_cuts;
     size_t sent = 0;
     while (sent < bytes.size() && g_cuts == cuts) {
         ssize_t n = write(fd, bytes.data() + sent, bytes.size() - sent);
@@ -74,11 +75,11 @@ Written writeWithin(std::string_view bytes, int64_t deadlineMs) {
 }
 
 void cutOutput() {
-    g_cuts++;
+    g_cuts = std::sig_atomic_t(unsigned(g_cuts) + 1u);
 }
 
 uint32_t outputCuts() {
-    return g_cuts;
+    return uint32_t(g_cuts);
 }
 
 bool outputHungUp() {
