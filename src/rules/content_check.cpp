@@ -84,18 +84,18 @@ void fail(Reading& reading, ContentProblem problem, std::string detail) {
 
 // One scanf conversion of a format, with the literal text before it, read
 // the way the whole format would read it there. False when it stops.
-bool scanPiece(Reading& reading, const char*& at, std::string_view literal, std::string_view spec,
-               FieldKind kind) {
-    if (spec.empty() && literal.find_first_not_of(' ') == std::string_view::npos) {
+bool scanPiece(Reading& reading, const char*& at, std::string_view literal,
+               std::string_view conversion, FieldKind kind) {
+    if (conversion.empty() && literal.find_first_not_of(' ') == std::string_view::npos) {
         while (isBlank(*at)) at++; // a blank matches any run of blanks, none too
         return true;
     }
-    std::string piece = std::string(literal) + std::string(spec) + "%n";
+    std::string piece = std::string(literal) + std::string(conversion) + "%n";
     int consumed = -1;
     char word[256];
     float number = 0;
     int integer = 0;
-    char type = spec.empty() ? '\0' : spec.back();
+    char type = conversion.empty() ? '\0' : conversion.back();
     int read = 0;
     if (type == 's')
         read = std::sscanf(at, piece.c_str(), word, &consumed);
@@ -119,7 +119,7 @@ bool scanPiece(Reading& reading, const char*& at, std::string_view literal, std:
     if (type != '\0' && *end && !isBlank(*end)) {
         std::string whole = wordAround(at, end);
         fail(reading, type == 's' ? NameTooLong : NotWhole,
-             type == 's' ? quoted(whole) + " is longer than its field, " + std::string(spec)
+             type == 's' ? quoted(whole) + " is longer than its field, " + std::string(conversion)
                          : quoted(whole) + " does not read whole as a " + kindName(kind));
         return false;
     }
@@ -143,17 +143,18 @@ bool scanFormat(Reading& reading, const char*& at, const ReadStep& step) {
         if (percent == std::string_view::npos) {
             return scanPiece(reading, at, format.substr(from), "", FieldKind::Ignored);
         }
-        size_t specEnd = percent + 1;
-        while (specEnd < format.size() && format[specEnd] >= '0' && format[specEnd] <= '9')
-            specEnd++;
+        size_t conversionEnd = percent + 1;
+        while (conversionEnd < format.size() && format[conversionEnd] >= '0' &&
+               format[conversionEnd] <= '9')
+            conversionEnd++;
         std::string_view literal = format.substr(from, percent - from);
-        std::string_view spec = format.substr(percent, specEnd + 1 - percent);
-        from = specEnd + 1;
-        if (spec.back() == 'n') {
+        std::string_view conversion = format.substr(percent, conversionEnd + 1 - percent);
+        from = conversionEnd + 1;
+        if (conversion.back() == 'n') {
             if (!scanPiece(reading, at, literal, "", FieldKind::Ignored)) return false;
             continue;
         }
-        if (!scanPiece(reading, at, literal, spec, step.fields[field++])) return false;
+        if (!scanPiece(reading, at, literal, conversion, step.fields[field++])) return false;
     }
     return true;
 }
