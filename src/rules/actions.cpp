@@ -257,13 +257,7 @@ constexpr std::array<ActionForm, 21> FORMS = {{
     {{"clear texts", PhraseKind::Whole, Reach::AnyList, {}, "clear texts"}, clearTexts},
 }};
 
-// The forms' descriptions, in the table's order.
-constexpr std::array<PhraseForm, FORMS.size()> describeForms() {
-    std::array<PhraseForm, FORMS.size()> forms{};
-    for (size_t i = 0; i < FORMS.size(); i++) forms[i] = FORMS[i].form;
-    return forms;
-}
-constexpr std::array<PhraseForm, FORMS.size()> DESCRIPTIONS = describeForms();
+constexpr std::array<PhraseForm, FORMS.size()> DESCRIPTIONS = formsOf(FORMS);
 
 } // namespace
 

@@ -146,13 +146,7 @@ constexpr std::array<ConditionForm, 13> FORMS = {{
     {whole("mouse clicked", Reach::AnyList), clicked},
 }};
 
-// The forms' descriptions, in the table's order.
-constexpr std::array<PhraseForm, FORMS.size()> describeForms() {
-    std::array<PhraseForm, FORMS.size()> forms{};
-    for (size_t i = 0; i < FORMS.size(); i++) forms[i] = FORMS[i].form;
-    return forms;
-}
-constexpr std::array<PhraseForm, FORMS.size()> DESCRIPTIONS = describeForms();
+constexpr std::array<PhraseForm, FORMS.size()> DESCRIPTIONS = formsOf(FORMS);
 
 } // namespace
 

@@ -7,6 +7,8 @@
 
 #include "rules/phrase.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -67,6 +69,15 @@ struct PhraseForm {
 // tries them.
 std::span<const PhraseForm> conditionForms();
 std::span<const PhraseForm> actionForms();
+
+// The descriptions of a table of entries that each pair a `form` with its
+// handler, in the table's order.
+template <typename Entry, size_t N>
+constexpr std::array<PhraseForm, N> formsOf(const std::array<Entry, N>& entries) {
+    std::array<PhraseForm, N> forms{};
+    for (size_t i = 0; i < N; i++) forms[i] = entries[i].form;
+    return forms;
+}
 
 // ---- The formats and separators the handlers read with -----------------------
 // Conditions.
