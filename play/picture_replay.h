@@ -1,9 +1,10 @@
 // The game played headless, frame by frame, the same way for the same seed in
 // any build: the menu at rest first, then the headless player (bot.h). Each
 // frame is the loop's step (host/frame_step.h): the keys cleared, the frame's
-// input read, the world updated. What the picture of each frame is, is left to the caller, so that
-// two ways of making it can be compared: zephyr_replay compares two builds,
-// the picture record's tests the record against drawing every frame.
+// input read, the world updated. What the picture of each frame is, is left
+// to the caller, so that two ways of making it can be compared: zephyr_replay
+// compares two builds, the picture record's tests the record against drawing
+// every frame.
 #pragma once
 
 #include "bot.h"

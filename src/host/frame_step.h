@@ -17,7 +17,7 @@
 // takeInput() reads this frame's input into the world: it sets key flags,
 // moves the pointer, may set the click or clear `running`. It answers whether
 // the world moves this frame: false while the game is paused, and then
-// nothing is updated. Whether the world moved.
+// nothing is updated. Returns whether the world moved.
 template <typename TakeInput> bool stepFrame(TakeInput&& takeInput, float dt) {
     std::memset(STATE.keys, 0, sizeof STATE.keys);
     if (!takeInput()) return false;

@@ -145,9 +145,8 @@ void swallow(Swallow what) {
         g_swallowEndSet = true;
         swallowInput(lastByteMs(), end, moreAfterQuit());
     } else if (what == Swallow::Briefly) {
-        const int64_t now = now_ms(), quitEnd = g_swallowEndSet ? g_swallowEndMs : 0;
-        const int64_t end = now + SIGNAL_SWALLOW_MS;
-        swallowInput(now, quitEnd != 0 ? std::min(end, quitEnd) : end, false);
+        const int64_t now = now_ms(), end = now + SIGNAL_SWALLOW_MS;
+        swallowInput(now, g_swallowEndSet ? std::min(end, int64_t(g_swallowEndMs)) : end, false);
     }
 }
 

@@ -13,8 +13,8 @@
 
 namespace {
 
-// What signal handlers write through and change is of the one type that is
-// safe to share with them on every processor, std::atomic of it included.
+// What the signal handlers read and change is volatile std::sig_atomic_t, the
+// one type that is safe to share with a handler on every processor.
 // Where bytes go: standard output until openWriter finds something better.
 volatile std::sig_atomic_t g_fd = STDOUT_FILENO;
 // g_fd is a description of our own, which openWriter may close again.
