@@ -14,6 +14,12 @@
 namespace started_world {
 
 constexpr int32_t MENU = SCENE_MENU, LEVEL = SCENE_LEVEL;
+
+// The menu's start button: its first template, whose one actor the menu's
+// build puts up and whose rule a click on it runs.
+inline const Template& startButton() {
+    return SCENES[MENU].templates[0];
+}
 // The time step of a frame that takes the loop's whole budget: what the game
 // steps by in a terminal that keeps up. Every test that does not test the
 // time step itself plays with it.
@@ -34,7 +40,7 @@ inline void startGame(unsigned seed = 1) {
 // the game to the level, built, with the text list emptied, not yet started.
 inline void enterLevel() {
     Actor* button = &STATE.scenes[MENU].actors[0];
-    const RuleList& rules = button->tmpl->actions;
+    const RuleList& rules = startButton().actions;
     for (int32_t i = 0; i < rules.count; i++) execAction(rules.rules[i], button);
 }
 

@@ -11,10 +11,10 @@
 // of the plain colours the tools look for: the background, the start button
 // and the finish block.
 #include "content/images.h"
-#include "content/zephyr_outpost_pack.h"
 #include "host/keys.h"
 #include "host/window_size.h"
 #include "picture_colours.h"
+#include "started_world.h"
 #include "world/scenes.h"
 
 #include <cstdio>
@@ -51,14 +51,9 @@ std::string hex(std::string_view bytes) {
 
 // The menu's start button: its template's place and its sprite's size.
 std::string startButton() {
-    const SceneContent& menu = SCENES[SCENE_MENU];
-    for (int32_t i = 0; i < menu.templateCount; i++) {
-        const Template& button = menu.templates[i];
-        if (std::strcmp(button.name, "Start") != 0) continue;
-        const ImageDef& image = IMAGES[button.sprite];
-        return numbers({int32_t(button.x), int32_t(button.y), image.width, image.height});
-    }
-    return "";
+    const Template& button = started_world::startButton();
+    const ImageDef& image = IMAGES[button.sprite];
+    return numbers({int32_t(button.x), int32_t(button.y), image.width, image.height});
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "e2e/game_facts.h"
 
-#include "content/zephyr_outpost_pack.h"
 #include "host/keys.h"
+#include "started_world.h"
 
 namespace e2e {
 
@@ -23,16 +23,12 @@ Walk walkTo(int from, int to) {
     return {presses, from + (to < from ? -presses : presses) * POINTER_STEP};
 }
 
-const Template& startButton() {
-    return S1_TEMPLATES[0];
-}
-
 Walk horizontal() {
-    return walkTo(START_POINTER_X, int(startButton().x));
+    return walkTo(START_POINTER_X, int(started_world::startButton().x));
 }
 
 Walk vertical() {
-    return walkTo(START_POINTER_Y, int(startButton().y));
+    return walkTo(START_POINTER_Y, int(started_world::startButton().y));
 }
 
 } // namespace
@@ -62,7 +58,8 @@ size_t framesBegun(std::string_view output) {
 }
 
 std::string toStartButton() {
-    bool left = startButton().x < START_POINTER_X, up = startButton().y < START_POINTER_Y;
+    bool left = started_world::startButton().x < START_POINTER_X,
+         up = started_world::startButton().y < START_POINTER_Y;
     return repeated(left ? ARROW_LEFT : ARROW_RIGHT, horizontal().presses) +
            repeated(up ? ARROW_UP : ARROW_DOWN, vertical().presses);
 }
