@@ -4,12 +4,15 @@
 #pragma once
 
 #include "content/zephyr_outpost_pack.h"
+#include "host/keys.h"
 #include "host/main_loop.h"
 #include "rules/actions.h"
 #include "rules/events.h"
 #include "rules/update.h"
 #include "world/scenes.h"
 #include "world/state.h"
+
+#include <cstdlib>
 
 namespace started_world {
 
@@ -19,6 +22,29 @@ constexpr int32_t MENU = SCENE_MENU, LEVEL = SCENE_LEVEL;
 // build puts up and whose rule a click on it runs.
 inline const Template& startButton() {
     return SCENES[MENU].templates[0];
+}
+
+// The arrow presses that walk the pointer from where the game starts it onto
+// the start button: across to the button's left edge, then to the first step
+// inside its top edge. Each count is signed, + for right or down and - for
+// left or up; the end is where they leave the pointer.
+struct ButtonWalk {
+    int32_t across, down;
+    int32_t endX, endY;
+};
+
+// The presses of POINTER_STEP from `from` that first reach `to` or pass it,
+// signed by their direction.
+inline int32_t pressesTo(int32_t from, int32_t to) {
+    int32_t presses = (std::abs(to - from) + POINTER_STEP - 1) / POINTER_STEP;
+    return to < from ? -presses : presses;
+}
+
+inline ButtonWalk walkToStartButton() {
+    const int32_t fromX = SCREEN_HALF_WIDTH, fromY = SCREEN_HALF_HEIGHT;
+    const int32_t across = pressesTo(fromX, int32_t(startButton().x));
+    const int32_t down = pressesTo(fromY, int32_t(startButton().y));
+    return {across, down, fromX + across * POINTER_STEP, fromY + down * POINTER_STEP};
 }
 // The time step of a frame that takes the loop's whole budget: what the game
 // steps by in a terminal that keeps up. Every test that does not test the

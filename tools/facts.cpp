@@ -7,7 +7,8 @@
 // The facts: the picture's size in pixels, a cell's size in pixels, the grid
 // of cells, the window the game needs (columns, lines), the bytes a frame
 // begins with (in hex), where the pointer starts and how far an arrow moves
-// it, the start button's box (x, y, width, height), and the palette indices
+// it, the start button's box (x, y, width, height), the arrows that walk the
+// pointer onto it from its start, and the palette indices
 // of the plain colours the tools look for: the background, the start button
 // and the finish block.
 #include "content/images.h"
@@ -56,6 +57,13 @@ std::string startButton() {
     return numbers({int32_t(button.x), int32_t(button.y), image.width, image.height});
 }
 
+// The arrows onto it from the pointer's start: the presses across and down,
+// each signed (+ right or down), then where they leave the pointer.
+std::string walkToButton() {
+    const started_world::ButtonWalk walk = started_world::walkToStartButton();
+    return numbers({walk.across, walk.down, walk.endX, walk.endY});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +77,7 @@ int main(int argc, char** argv) {
         {"pointer_start", numbers({STATE.pointerX, STATE.pointerY})},
         {"pointer_step", numbers({POINTER_STEP})},
         {"start_button", startButton()},
+        {"to_button", walkToButton()},
         {"background", numbers({picture_colours::background()})},
         {"button", numbers({picture_colours::button()})},
         {"finish", numbers({picture_colours::finish()})},

@@ -28,14 +28,6 @@ def _read(program):
     return {name: values.split() for name, _, values in lines}
 
 
-def _walk(start, to, step, less, more):
-    """The presses of step from start that first reach to or pass it, and
-    where they leave the pointer."""
-    presses = -(-abs(to - start) // step)
-    end = start + (presses if to > start else -presses) * step
-    return (more if to > start else less) * presses, end
-
-
 class Facts:
     """The facts of one built game."""
 
@@ -63,13 +55,14 @@ class Facts:
         self.button = numbers("button")[0]
         self.finish = numbers("finish")[0]
 
-        across = _walk(self.start_pointer[0], self.start_button[0], self.pointer_step, LEFT, RIGHT)
-        down = _walk(self.start_pointer[1], self.start_button[1], self.pointer_step, UP, DOWN)
         # The arrows from the pointer's start onto the start button: across to
         # its left edge, then to the first step inside its top edge, which
         # leaves the pointer at on_button.
-        self.to_button = across[0] + down[0]
-        self.on_button = (across[1], down[1])
+        across, down, end_x, end_y = numbers("to_button")
+        across_key = RIGHT if across > 0 else LEFT
+        down_key = DOWN if down > 0 else UP
+        self.to_button = across_key * abs(across) + down_key * abs(down)
+        self.on_button = (end_x, end_y)
 
     def background_of(self, colour):
         """The bytes that give a cell's lower half (or whole) the colour."""

@@ -1,37 +1,10 @@
 #include "e2e/game_facts.h"
 
-#include "host/keys.h"
 #include "started_world.h"
 
+#include <cstdlib>
+
 namespace e2e {
-
-namespace {
-
-// The presses of POINTER_STEP from `from` that first reach `to` or pass it.
-int stepsTo(int from, int to) {
-    int distance = to > from ? to - from : from - to;
-    return (distance + POINTER_STEP - 1) / POINTER_STEP;
-}
-
-// The walk along one axis: its presses, and where it ends.
-struct Walk {
-    int presses, end;
-};
-
-Walk walkTo(int from, int to) {
-    int presses = stepsTo(from, to);
-    return {presses, from + (to < from ? -presses : presses) * POINTER_STEP};
-}
-
-Walk horizontal() {
-    return walkTo(START_POINTER_X, int(started_world::startButton().x));
-}
-
-Walk vertical() {
-    return walkTo(START_POINTER_Y, int(started_world::startButton().y));
-}
-
-} // namespace
 
 std::string repeated(std::string_view key, int times) {
     std::string keys;
@@ -58,14 +31,14 @@ size_t framesBegun(std::string_view output) {
 }
 
 std::string toStartButton() {
-    bool left = started_world::startButton().x < START_POINTER_X,
-         up = started_world::startButton().y < START_POINTER_Y;
-    return repeated(left ? ARROW_LEFT : ARROW_RIGHT, horizontal().presses) +
-           repeated(up ? ARROW_UP : ARROW_DOWN, vertical().presses);
+    const started_world::ButtonWalk walk = started_world::walkToStartButton();
+    return repeated(walk.across < 0 ? ARROW_LEFT : ARROW_RIGHT, std::abs(walk.across)) +
+           repeated(walk.down < 0 ? ARROW_UP : ARROW_DOWN, std::abs(walk.down));
 }
 
 Point onStartButton() {
-    return {horizontal().end, vertical().end};
+    const started_world::ButtonWalk walk = started_world::walkToStartButton();
+    return {walk.endX, walk.endY};
 }
 
 std::string backgroundOf(int colour) {
