@@ -17,6 +17,15 @@ if(NOT given_compile_flags MATCHES "-f(no-)?stack-protector")
   add_compile_options(-fstack-protector-strong)
 endif()
 
+# Each page of a large stack frame touched in turn, so that the stack never
+# jumps over its guard page into other memory; where the compiler takes it.
+if(NOT given_compile_flags MATCHES "-f(no-)?stack-clash-protection")
+  check_cxx_compiler_flag(-fstack-clash-protection ZEPHYR_HAS_STACK_CLASH_PROTECTION)
+  if(ZEPHYR_HAS_STACK_CLASH_PROTECTION)
+    add_compile_options(-fstack-clash-protection)
+  endif()
+endif()
+
 if(NOT given_compile_flags MATCHES "-fcf-protection")
   check_cxx_compiler_flag(-fcf-protection ZEPHYR_HAS_CF_PROTECTION)
   if(ZEPHYR_HAS_CF_PROTECTION)

@@ -9,8 +9,9 @@
 // queue and sendOutput sends it (host/frame_output.h), through writeWithin
 // (host/writer.h), never for longer than the frame has left. render() and
 // printFrame, which draw and print a frame in one go on the standard output
-// stream, are the engine's interface for the tests and benchmarks: the game
-// itself does not call them.
+// stream, are the engine's interface, kept for the two tests that read what
+// they print: the game, the benchmarks and the headless players draw with
+// drawScene and encode with encodeFrame or pictureFrame instead.
 #include "host/main_loop.h"
 
 #include "host/frame_output.h"

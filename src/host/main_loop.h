@@ -16,6 +16,10 @@ inline float frameDt(int64_t previousStartMs, int64_t startMs) {
 }
 
 // What is left of the frame budget after elapsedMs: the milliseconds to sleep.
+// The loop does not sleep for a count: it sleeps until the budget's end,
+// start + FRAME_MS, with sleepUntilMs (clock.h), the moment this count leads
+// to. That moment stays the same however many signals cut the sleep, where a
+// count would have to be measured again from the clock after each one.
 inline int64_t frameSleepMs(int64_t elapsedMs) {
     return elapsedMs < FRAME_MS ? FRAME_MS - elapsedMs : 0;
 }

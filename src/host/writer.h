@@ -1,8 +1,8 @@
 // The one road from the game to the terminal: every byte the running game
 // sends (its frames through frame_output.h, the terminal's set-up and restore,
 // the window's messages) goes through writeWithin, which never waits past the
-// deadline it is given. (printFrame, which the tests and benchmarks call,
-// prints on the standard output stream instead; the game does not use it.) It
+// deadline it is given. (printFrame prints on the standard output stream
+// instead; only two tests call it, one of them through render().) It
 // writes to a description of the terminal of its own, opened non-blocking, so
 // the description that standard output shares with the shell keeps its flags;
 // output that is a regular file, or that cannot be opened afresh, gets plain

@@ -59,7 +59,8 @@ void drawCrosshair(int32_t x, int32_t y);
 // while no scene is current.
 void drawScene();
 // Draws the current scene, its texts and the pointer, then prints the frame
-// with printFrame. The tests and benchmarks draw this way; the game's loop
-// takes its frames from pictureFrame (picture_record.h) and sends them
-// through its output queue (host/frame_output.h).
+// with printFrame. Only a test of it draws this way: the game's loop takes
+// its frames from pictureFrame (picture_record.h) and sends them through its
+// output queue (host/frame_output.h), and the benchmarks, the headless
+// players and the other tests call drawScene and encodeFrame.
 void render();

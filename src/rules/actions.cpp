@@ -230,8 +230,9 @@ constexpr PhraseForm anywhere(const char* text, std::span<const PhraseShape> sha
     return {text, PhraseKind::Prefix, Reach::AnyList, shapes, example};
 }
 
-// Every entry is tested, in this order; no entry's text begins with another's,
-// so at most one command runs for a phrase.
+// Every entry is tested, in this order, and each that matches runs: the table
+// is a chain of tests, not a first match. That at most one command runs for a
+// phrase is checked below the table.
 constexpr std::array<ActionForm, 21> FORMS = {{
     {anywhere("move actor ", MOVE, "move actor self by 0 -4"), moveActor},
     {anywhere("rotate actor ", ROTATE, "rotate actor self to mouse"), rotateActor},
@@ -258,6 +259,19 @@ constexpr std::array<ActionForm, 21> FORMS = {{
 }};
 
 constexpr std::array<PhraseForm, FORMS.size()> DESCRIPTIONS = formsOf(FORMS);
+
+// Whether one phrase can match two entries: one entry's text begins with the
+// other's, and the shorter is a prefix, or the two texts are the same.
+constexpr bool onePhraseMatchesTwo(std::span<const PhraseForm> forms) {
+    for (const PhraseForm& longer : forms)
+        for (const PhraseForm& shorter : forms)
+            if (&longer != &shorter && longer.text.starts_with(shorter.text) &&
+                (shorter.kind == PhraseKind::Prefix || longer.text == shorter.text))
+                return true;
+    return false;
+}
+static_assert(!onePhraseMatchesTwo(DESCRIPTIONS),
+              "an action's text begins with another's: a phrase would run both commands");
 
 } // namespace
 
