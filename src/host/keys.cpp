@@ -68,6 +68,12 @@ bool escapeSequence(uint8_t second, uint8_t final) {
     return true;
 }
 
+// How many bytes the key that an ESC and `second` begin sends, where it is
+// not an arrow: ESC "O" and a final (F1 to F4), or ESC and one (Alt with a key).
+int32_t escapeKeyLength(uint8_t second) {
+    return second == 'O' ? 3 : 2;
+}
+
 // The bytes from an ESC to the end could still become an arrow.
 bool arrowBegun(const uint8_t* from, int32_t left) {
     return left == 1 || (left == 2 && (from[1] == '[' || from[1] == 'O'));
@@ -104,7 +110,8 @@ int32_t walkInput(const uint8_t* bytes, int32_t n, bool keepCut) {
             if (cut && keepCut && arrowBegun(bytes + i, n - i)) return i;
             // A lone Escape, Alt with a key, F1 and the like quit.
             if (cut) return quit(n, n);
-            if (!escapeSequence(bytes[i + 1], bytes[i + 2])) return quit(i + 3, n);
+            if (!escapeSequence(bytes[i + 1], bytes[i + 2]))
+                return quit(i + escapeKeyLength(bytes[i + 1]), n);
             i += 3;
             continue;
         }

@@ -106,9 +106,14 @@ bool resumed() {
 // Ctrl-Z: gives the terminal back and stops; resuming runs onContinue. The
 // kernel never stops a process group that no shell could resume (the game
 // started straight by a terminal window or a launcher): then the game takes
-// the terminal again at once and plays on.
+// the terminal again at once and plays on. A game that has quit and is
+// ending does not stop: it ends a little sooner, as it would have.
 void onStop(int) {
     int savedErrno = errno;
+    if (endingAtStop()) {
+        errno = savedErrno;
+        return;
+    }
     handBackAtStop();
     raiseByDefault(SIGTSTP); // the game stays stopped in here until resumed
     install(catchOf(SIGTSTP));

@@ -1,8 +1,8 @@
 // What each signal does to the game, in one table: the ending signals give the
 // terminal back and then end the game as they would have; Ctrl-Z gives it
-// back while the game is stopped; resuming takes it again; a resize is noted
-// for the next frame. Every handler restarts the reads and writes it
-// interrupts.
+// back while the game is stopped (a game that is ending ends instead);
+// resuming takes it again; a resize is noted for the next frame. Every
+// handler restarts the reads and writes it interrupts.
 #pragma once
 // Catches every signal of the table: call it before tui_init. The handlers
 // act only while the game has the terminal. A signal that was ignored when

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <string_view>
 
 namespace {
@@ -32,6 +33,11 @@ termios g_flowing;
 volatile std::sig_atomic_t g_saved = false;
 // From tui_init until tui_restore is done, the game has the terminal.
 volatile std::sig_atomic_t g_inGame = false;
+// From the start of tui_restore on, the game is ending: it never takes the
+// terminal again, and Ctrl-Z no longer stops it.
+volatile std::sig_atomic_t g_ending = false;
+// The game runs behind a link: a paste comes in pieces far apart.
+volatile std::sig_atomic_t g_behindLink = false;
 
 // Echo and line editing off, reads that wait at most 0.1 s, and each newline
 // sent as CR LF whatever another program left (stty -opost or -onlcr): the
@@ -81,41 +87,70 @@ void discardInput() {
 // while the end sets it finds it unset and keeps its own short bound.
 volatile int64_t g_swallowEndMs = 0;
 volatile std::sig_atomic_t g_swallowEndSet = false;
+// When a Ctrl-Z that came while the game ends has the swallowing stop at the
+// latest, set once by the first such Ctrl-Z's handler, whole before
+// g_stopEndSet says so.
+volatile int64_t g_stopEndMs = 0;
+volatile std::sig_atomic_t g_stopEndSet = false;
+
+// ssh names the connection it runs a session over, and the terminal it gave it.
+bool startedOverSsh() {
+    for (const char* name : {"SSH_CONNECTION", "SSH_TTY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+// The swallowing's end, endMs, or sooner when a Ctrl-Z cut it short.
+int64_t endAfterAnyStop(int64_t endMs) {
+    if (!g_stopEndSet) return endMs;
+    std::atomic_signal_fence(std::memory_order_acquire);
+    return std::min(endMs, int64_t(g_stopEndMs));
+}
 
 // What one look at the input found while swallowing.
 enum class Look { Dropped, Interrupted, Quiet };
 
-// Waits for input for at most waitMs and drops what came.
-Look dropWhatComes(int64_t waitMs) {
+// Waits for input for at most waitMs and drops what came, counted in dropped.
+Look dropWhatComes(int64_t waitMs, ssize_t& dropped) {
     pollfd in = {STDIN_FILENO, POLLIN, 0};
     int ready = poll(&in, 1, int(waitMs));
     if (ready < 0 && errno == EINTR) return Look::Interrupted;
     if (ready != 1) return Look::Quiet;
-    char dropped[4096];
-    ssize_t n = read(STDIN_FILENO, dropped, sizeof dropped);
-    if (n < 0 && errno == EINTR) return Look::Interrupted;
-    return n > 0 ? Look::Dropped : Look::Quiet; // the end of the input, or an error
+    char bytes[4096];
+    dropped = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (dropped < 0 && errno == EINTR) return Look::Interrupted;
+    return dropped > 0 ? Look::Dropped : Look::Quiet; // the end of the input, or an error
+}
+
+// The quiet that ends the swallowing once a read brought `bytes`: a piece of
+// a paste over a link is many bytes at once.
+int64_t quietAfter(ssize_t bytes) {
+    return g_behindLink && bytes >= PASTE_PIECE_BYTES ? LINK_QUIET_MS : PASTE_QUIET_MS;
 }
 
 // Reads and drops what is still being typed or pasted, in the game's mode
-// (nothing is echoed), until endMs, or until the input comes to its end or
-// has been quiet: INPUT_QUIET_MS since lastByteMs, PASTE_QUIET_MS since its
-// last byte once more came (or from the start, when more came already). It
-// looks at least once, so that what waits already counts as more. A signal
-// that cuts a wait short is not quiet. Only a terminal: a pipe's writer is
-// not the player.
+// (nothing is echoed), until endMs (or a Ctrl-Z's sooner end), or until the
+// input comes to its end or has been quiet: INPUT_QUIET_MS since lastByteMs,
+// PASTE_QUIET_MS since its last byte once more came (or from the start, when
+// more came already), LINK_QUIET_MS once a piece of a paste came over a link.
+// It looks at least once, so that what waits already counts as more. A
+// signal that cuts a wait short is not quiet. Only a terminal: a pipe's
+// writer is not the player.
 void swallowInput(int64_t lastByteMs, int64_t endMs, bool moreCame) {
     if (!g_saved) return;
     int64_t quietMs = moreCame ? PASTE_QUIET_MS : INPUT_QUIET_MS;
     for (;;) {
-        int64_t waitMs = std::max<int64_t>(0, std::min(endMs, lastByteMs + quietMs) - now_ms());
-        Look look = dropWhatComes(waitMs);
+        const int64_t quietEnd = std::min(endAfterAnyStop(endMs), lastByteMs + quietMs);
+        ssize_t dropped = 0;
+        Look look = dropWhatComes(std::max<int64_t>(0, quietEnd - now_ms()), dropped);
         if (look == Look::Quiet) return;
         if (look == Look::Dropped) {
             lastByteMs = now_ms();
-            quietMs = PASTE_QUIET_MS;
+            quietMs = std::max(quietMs, quietAfter(dropped));
         }
-        if (now_ms() >= endMs) return;
+        if (now_ms() >= endAfterAnyStop(endMs)) return;
     }
 }
 
@@ -160,16 +195,6 @@ void handBack(Swallow what) {
     setModes(g_old);
 }
 
-// Ctrl-Z and resuming held back while the terminal is given back.
-sigset_t holdStopAndContinue() {
-    sigset_t held, previous;
-    sigemptyset(&held);
-    sigaddset(&held, SIGTSTP);
-    sigaddset(&held, SIGCONT);
-    sigprocmask(SIG_BLOCK, &held, &previous);
-    return previous;
-}
-
 // From a signal's handler, with a frame maybe half out: the rest of it is
 // worthless now.
 void handBackMidFrame(Swallow what) {
@@ -189,10 +214,20 @@ void handBackAtStop() {
     handBackMidFrame(Swallow::Nothing);
 }
 
+bool endingAtStop() {
+    if (!g_ending) return false;
+    if (!g_stopEndSet) {
+        g_stopEndMs = now_ms() + SIGNAL_SWALLOW_MS;
+        std::atomic_signal_fence(std::memory_order_release);
+        g_stopEndSet = true;
+    }
+    return true;
+}
+
 // Resumed as a background job, the kernel stops the game in tcsetattr until
 // the shell brings it to the front.
 void takeBackAtResume() {
-    if (!g_inGame) return;
+    if (!g_inGame || g_ending) return;
     setModes(g_raw);
     discardInput();
     writeWithinBound(HIDE_CURSOR);
@@ -205,6 +240,9 @@ void tui_init() {
     g_raw = gameMode(g_old);
     g_flowing = flowing(g_old);
     g_swallowEndSet = false;
+    g_stopEndSet = false;
+    g_ending = false;
+    g_behindLink = startedOverSsh();
     // The modes are whole before a handler reads them; from here a signal
     // gives the terminal back.
     std::atomic_signal_fence(std::memory_order_release);
@@ -215,12 +253,11 @@ void tui_init() {
     sendOutput(now_ms() + HAND_BACK_MS);
 }
 
-// Ctrl-Z and resuming wait until the terminal is given back, so that a resume
-// cannot put the game's mode back after it. The ending signals stay free:
-// their handler gives the terminal back anyway.
+// From here a Ctrl-Z no longer stops the game, which has quit: it only cuts
+// the swallowing short, and a resume does not take the terminal again. The
+// ending signals give the terminal back in their handler anyway.
 void tui_restore() {
-    sigset_t previous = holdStopAndContinue();
+    g_ending = true;
     handBack(g_inGame ? Swallow::Paste : Swallow::Nothing);
     g_inGame = false;
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
 }

@@ -52,7 +52,12 @@ TEST(InputStream, GameRunsOnWithAnEmptyPipeAndQuitsOnQFromIt) {
 // one, the kernel sends SIGHUP; where it is not (started by setsid -w, say)
 // no signal comes, its reads give the end of the input and its writes fail,
 // and the game ends all the same, as SIGHUP ends it. Started with SIGHUP
-// ignored, it ends with status 1.
+// ignored, it ends with status 1. Its end looks at the input that has gone
+// and stops there, without spinning on the end of the input: it uses little
+// of the processor after the window closed (a spin to the end's bound takes
+// about all of it for a second and a half).
+constexpr long long CPU_MS_AFTER_THE_WINDOW_CLOSED = 500;
+
 struct ClosedWindow {
     const char* name;
     Input terminal;
@@ -81,9 +86,14 @@ TEST_P(ClosedWindowEnd, EndsTheGameWithinTwoSeconds) {
     PtyGame game(window.terminal);
     sigaction(SIGHUP, &previous, nullptr);
     ASSERT_TRUE(game.waitForFrames(3));
+    const long long cpuBefore = cpuMs(game.pid());
+    ASSERT_GE(cpuBefore, 0);
     game.closeWindow();
     EXPECT_EQ(game.waitForExit(2000), std::optional<int>(window.exit))
         << "the game outlived its window";
+    ASSERT_TRUE(game.cpuMsAtExit());
+    EXPECT_LT(*game.cpuMsAtExit() - cpuBefore, CPU_MS_AFTER_THE_WINDOW_CLOSED)
+        << "the end spun on the input that had gone";
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ClosedWindowEnd, ::testing::ValuesIn(CLOSED_WINDOWS), ByName());

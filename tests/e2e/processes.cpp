@@ -202,6 +202,21 @@ long long bytesRead(pid_t pid) {
     return ioCount(pid, "rchar");
 }
 
+long long cpuMs(pid_t pid) {
+    // After the command name, in parentheses, come the state (field 3) and
+    // on to utime and stime (fields 14 and 15), in clock ticks.
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    size_t at = stat.rfind(')');
+    if (at == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(at + 1));
+    std::string field;
+    for (int i = 3; i < 14; i++) fields >> field;
+    long long user = -1, system = -1;
+    fields >> user >> system;
+    if (!fields) return -1;
+    return (user + system) * 1000 / sysconf(_SC_CLK_TCK);
+}
+
 bool waitForStalledOutput(pid_t pid, int stillMs, int timeoutMs) {
     long long last = bytesWritten(pid);
     auto stillSince = Clock::now();

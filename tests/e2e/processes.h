@@ -62,6 +62,9 @@ long long bytesWritten(pid_t pid);
 // The bytes the process has read so far (all its files), or -1 once it is
 // gone: the game reads nothing but its keyboard.
 long long bytesRead(pid_t pid);
+// The processor time (user and system) the process has used so far, in
+// milliseconds, or -1 once it is gone.
+long long cpuMs(pid_t pid);
 // Waits until the process has written nothing for stillMs, as a game does
 // once its terminal, whose output nobody reads, has taken all it can.
 bool waitForStalledOutput(pid_t pid, int stillMs = 500, int timeoutMs = 5000);

@@ -9,6 +9,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -162,8 +163,12 @@ void PtyGame::drain(int waitMs) {
         }
     }
     int status = 0;
-    if (!exit_ && pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_)
+    rusage usage{};
+    if (!exit_ && pid_ > 0 && wait4(pid_, &status, WNOHANG, &usage) == pid_) {
         exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        auto ms = [](const timeval& t) { return (long long)t.tv_sec * 1000 + t.tv_usec / 1000; };
+        cpuMs_ = ms(usage.ru_utime) + ms(usage.ru_stime);
+    }
 }
 
 int PtyGame::pump(int windowMs, int keyEveryMs, const std::string& key) {

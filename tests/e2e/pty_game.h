@@ -86,6 +86,9 @@ class PtyGame {
     // Everything the game has written so far.
     const std::string& output() const { return output_; }
     int framesSeen() const { return frames_; }
+    // The processor time the game used in all, in milliseconds, once it has
+    // ended (Runner::Alone: the game is the test's own child).
+    std::optional<long long> cpuMsAtExit() const { return cpuMs_; }
     // Frame i as it arrived (from its cursor-home up to the next frame's, or
     // what has come of it so far), and when its first bytes were read.
     std::string frame(int i) const;
@@ -102,6 +105,7 @@ class PtyGame {
     pid_t game_ = -1;
     bool hungUp_ = false;
     std::optional<int> exit_;
+    std::optional<long long> cpuMs_;
     std::string output_;
     int frames_ = 0;
     std::vector<size_t> frameStarts_;

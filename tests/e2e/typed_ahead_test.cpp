@@ -5,6 +5,8 @@
 #include "e2e/harness.h"
 #include "e2e/picture.h"
 
+#include "host/terminal.h"
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 using namespace e2e;
 
@@ -132,13 +135,47 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PasteThatQuits, ::testing::ValuesIn(LONG_PASTES)
 // A paste as it comes over a link: in pieces, pieceBytes every everyMs for
 // forMs, the lines of a shell command each ended by CR as a terminal sends
 // Enter. pieceOf(i) is the i-th piece, the first beginning with q when the
-// paste quits the game.
+// paste quits the game, unless `first` comes before the pieces: the key that
+// quits and what comes with it.
 struct PasteInPieces {
     const char* name;
     size_t pieceBytes;
     int everyMs;
     int forMs;
-    bool resizing; // the window changes size between two pieces
+    bool resizing = false; // the window changes size between two pieces
+    bool overSsh = false;  // the game is told it runs behind a link
+    std::string first = "";
+    int endsWithinMs = 1500; // of the last piece
+};
+
+// The game's environment says it runs over ssh, or says nothing of it
+// (whatever the test's own does), until the end of the scope.
+class SshEnvironment {
+  public:
+    explicit SshEnvironment(bool overSsh) {
+        for (Saved& variable : saved_) {
+            const char* value = getenv(variable.name);
+            variable.value = value ? std::optional<std::string>(value) : std::nullopt;
+            unsetenv(variable.name);
+        }
+        if (overSsh) setenv("SSH_CONNECTION", "192.0.2.7 52814 192.0.2.1 22", 1);
+    }
+    ~SshEnvironment() {
+        for (const Saved& variable : saved_)
+            if (variable.value)
+                setenv(variable.name, variable.value->c_str(), 1);
+            else
+                unsetenv(variable.name);
+    }
+    SshEnvironment(const SshEnvironment&) = delete;
+    SshEnvironment& operator=(const SshEnvironment&) = delete;
+
+  private:
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    Saved saved_[2] = {{"SSH_CONNECTION", {}}, {"SSH_TTY", {}}};
 };
 
 std::string pieceOf(const PasteInPieces& paste, size_t i, bool quits) {
@@ -146,16 +183,21 @@ std::string pieceOf(const PasteInPieces& paste, size_t i, bool quits) {
     std::string piece;
     for (size_t at = i * paste.pieceBytes; piece.size() < paste.pieceBytes; at++)
         piece += line[at % line.size()];
-    if (quits && i == 0) piece[0] = 'q';
+    if (quits && i == 0 && paste.first.empty()) piece[0] = 'q';
     return piece;
 }
 
 // Types the paste piece by piece, reading the game's output meanwhile, and
 // calls between(elapsedMs) after each piece; false when the terminal did not
-// take a piece whole.
+// take a piece whole. lastPiece is when the last piece was typed.
 bool typeInPieces(PtyGame& game, const PasteInPieces& paste, bool quits,
-                  const std::function<void(int)>& between = {}) {
+                  const std::function<void(int)>& between = {},
+                  std::chrono::steady_clock::time_point* lastPiece = nullptr) {
     bool whole = true;
+    if (!paste.first.empty()) {
+        whole = game.type(paste.first);
+        game.pump(paste.everyMs);
+    }
     const auto start = std::chrono::steady_clock::now();
     for (size_t i = 0;; i++) {
         int elapsed = int(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -163,6 +205,7 @@ bool typeInPieces(PtyGame& game, const PasteInPieces& paste, bool quits,
                               .count());
         if (elapsed >= paste.forMs) return whole;
         whole = game.type(pieceOf(paste, i, quits)) && whole;
+        if (lastPiece) *lastPiece = std::chrono::steady_clock::now();
         if (between) between(elapsed);
         if (paste.resizing) { // halfway to the next piece, while the game waits for it
             game.pump(paste.everyMs / 2);
@@ -174,13 +217,27 @@ bool typeInPieces(PtyGame& game, const PasteInPieces& paste, bool quits,
 
 // The pieces come further apart than a quick key's quiet, and a resize
 // interrupts the game's wait for them: all of it still goes with the game,
-// which ends with status 0 once the paste has stopped, and the shell that
-// started it gets none of it.
+// which ends with status 0 soon after the paste has stopped, and the shell
+// that started it gets none of it. A key that quits and has more behind it
+// in the same read starts a paste, whatever key it is; so do bytes that wait
+// behind a quit key that ends a read (the game reads 64 bytes at a time).
+// Over ssh the pieces come as far apart as the link is thin (4 KB every 0.8 s
+// at 5 KB/s, every 1.8 s at 2 KB/s); here, a paste of big pieces still ends
+// the game soon after its last one.
+const std::string QUIT_KEY_ENDING_A_READ = std::string(63, 'w') + "q" + std::string(100, 'w');
 const PasteInPieces SLOW_PASTES[] = {
-    {"OneKBEvery10ms", 1024, 10, 600, false},
+    {"OneKBEvery10ms", 1024, 10, 600},
     {"OneKBEvery10msWhileTheWindowChangesSize", 1024, 10, 600, true},
-    {"FiveKBEvery100ms", 5 * 1024, 100, 1200, false},
-    {"LastingFiveSeconds", 512, 20, 5000, false},
+    {"FiveKBEvery100ms", 5 * 1024, 100, 1200},
+    {"LastingFiveSeconds", 512, 20, 5000},
+    {"FourKBEvery100msHere", 4096, 100, 1000},
+    {"QuitKeyEndingAReadThenOneKBEvery200ms", 1024, 200, 2000, false, false,
+     QUIT_KEY_ENDING_A_READ},
+    {"QWithMoreBehindItThenOneKBEvery200ms", 1024, 200, 2000, false, false, "q touch x\r"},
+    {"F1WithMoreBehindItThenOneKBEvery200ms", 1024, 200, 2000, false, false, "\x1bOP touch x\r"},
+    {"AltXWithMoreBehindItThenOneKBEvery200ms", 1024, 200, 2000, false, false, "\x1bx touch x\r"},
+    {"FourKBEvery800msOverSsh", 4096, 800, 4000, false, true, "", 3500},
+    {"FourKBEvery1800msOverSsh", 4096, 1800, 7200, false, true, "", 3500},
 };
 
 void PrintTo(const PasteInPieces& paste, std::ostream* out) {
@@ -190,10 +247,28 @@ void PrintTo(const PasteInPieces& paste, std::ostream* out) {
 class SlowPasteThatQuits : public ::testing::TestWithParam<PasteInPieces> {};
 
 TEST_P(SlowPasteThatQuits, GoesWithTheGameAndNoneReachesTheShell) {
-    PtyGame game(Input::Terminal, Runner::Shell);
+    const PasteInPieces& paste = GetParam();
+    std::optional<PtyGame> started;
+    {
+        SshEnvironment environment(paste.overSsh);
+        started.emplace(Input::Terminal, Runner::Shell);
+    }
+    PtyGame& game = *started;
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForFrames(3));
-    EXPECT_TRUE(typeInPieces(game, GetParam(), true)) << "the terminal did not take the paste";
+    std::chrono::steady_clock::time_point lastPiece;
+    EXPECT_TRUE(typeInPieces(game, paste, true, {}, &lastPiece))
+        << "the terminal did not take the paste";
+    waitUntil(
+        [&] {
+            game.pump(10);
+            return gone(game.pid());
+        },
+        paste.endsWithinMs + 3000);
+    const auto took = std::chrono::steady_clock::now() - lastPiece;
+    EXPECT_LT(took, std::chrono::milliseconds(paste.endsWithinMs))
+        << "the game ended " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+        << " ms after the last piece";
     EXPECT_EQ(game.waitForShell(), std::optional<int>(0));
     const std::string reached = game.reachedTheShell();
     EXPECT_TRUE(reached.empty()) << reached.size() << " bytes reached the shell, from "
@@ -205,12 +280,22 @@ INSTANTIATE_TEST_SUITE_P(Pieces, SlowPasteThatQuits, ::testing::ValuesIn(SLOW_PA
 // SIGTERM a second into a paste that goes on for six: the game ends within
 // 2.5 s of the signal, by the signal, whether the paste began with q (the
 // signal comes while the game's end swallows it) or plays into the game.
+// Late in a swallow that lasts to its 30 s bound, the signal does not hold
+// the game past that bound.
 struct SignalInAPaste {
     const char* name;
     bool quits;
+    int signalAtMs;
+    int pasteMs;
+    int endsByMs; // after the paste began
 };
 
-const SignalInAPaste SIGNALS_IN_A_PASTE[] = {{"ThatQuit", true}, {"IntoTheGame", false}};
+const SignalInAPaste SIGNALS_IN_A_PASTE[] = {
+    {"ThatQuit", true, 1000, 6000, 1000 + 2500},
+    {"IntoTheGame", false, 1000, 6000, 1000 + 2500},
+    {"ThatQuitLateInTheSwallow", true, int(SWALLOW_MS) - 200, int(SWALLOW_MS) + 3000,
+     int(SWALLOW_MS) + 600},
+};
 
 void PrintTo(const SignalInAPaste& paste, std::ostream* out) {
     *out << paste.name;
@@ -219,21 +304,60 @@ void PrintTo(const SignalInAPaste& paste, std::ostream* out) {
 class SigtermInAPaste : public ::testing::TestWithParam<SignalInAPaste> {};
 
 TEST_P(SigtermInAPaste, EndsTheGameWithinItsBound) {
-    constexpr int SIGNAL_AT_MS = 1000, ENDS_WITHIN_MS = 2500;
+    constexpr int ENDS_WITHIN_MS = 2500;
+    const SignalInAPaste& signal = GetParam();
     PtyGame game(Input::Terminal, Runner::Shell);
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForFrames(3));
     std::optional<int> signalledAt, endedAt;
-    const PasteInPieces paste = {"SixSeconds", 1024, 20, 6000, false};
-    typeInPieces(game, paste, GetParam().quits, [&](int elapsed) {
-        if (!signalledAt && elapsed >= SIGNAL_AT_MS && kill(game.pid(), SIGTERM) == 0)
+    const PasteInPieces paste = {"Steady", 1024, 20, signal.pasteMs};
+    typeInPieces(game, paste, signal.quits, [&](int elapsed) {
+        if (!signalledAt && elapsed >= signal.signalAtMs && kill(game.pid(), SIGTERM) == 0)
             signalledAt = elapsed;
         if (signalledAt && !endedAt && gone(game.pid())) endedAt = elapsed;
     });
     ASSERT_TRUE(signalledAt);
     ASSERT_TRUE(endedAt) << "the game outlived the paste";
     EXPECT_LT(*endedAt - *signalledAt, ENDS_WITHIN_MS);
+    EXPECT_LT(*endedAt, signal.endsByMs);
     EXPECT_EQ(game.waitForShell(), std::optional<int>(128 + SIGTERM));
+}
+
+// Ctrl-Z two seconds into the swallow of a paste that quit: the game has
+// quit, so it does not stop; it ends within 2.5 s of the key, with status 0,
+// under a parent that would keep a stopped game stopped.
+TEST(CtrlZInAPaste, EndsTheGameThatQuitInsteadOfStoppingIt) {
+    constexpr int CTRL_Z_AT_MS = 2000, ENDS_WITHIN_MS = 2500;
+    PtyGame game(Input::Terminal, Runner::JobControl);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForFrames(3));
+    std::optional<int> typedAt, endedAt;
+    bool stopped = false;
+    const PasteInPieces paste = {"SixSeconds", 1024, 20, 6000};
+    typeInPieces(game, paste, true, [&](int elapsed) {
+        if (!typedAt && elapsed >= CTRL_Z_AT_MS && game.type("\x1a")) typedAt = elapsed;
+        stopped = stopped || processState(game.pid()) == 'T';
+        if (typedAt && !endedAt && gone(game.pid())) endedAt = elapsed;
+    });
+    ASSERT_TRUE(typedAt);
+    EXPECT_FALSE(stopped) << "Ctrl-Z stopped a game that had quit";
+    ASSERT_TRUE(endedAt) << "the game outlived the paste";
+    EXPECT_LT(*endedAt - *typedAt, ENDS_WITHIN_MS);
+    EXPECT_EQ(game.waitForExit(), std::optional<int>(0));
+}
+
+// Standard input from a pipe: what its writer sends after the q is not the
+// player's, and the next reader gets it. The q ends the game's read of 64
+// bytes, so that the rest waits in the pipe when the game ends.
+TEST(QuitFromAPipe, LeavesWhatComesAfterTheKeyToTheNextReader) {
+    PtyGame game(Input::Pipe, Runner::Shell);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForFrames(3));
+    ASSERT_TRUE(game.type(std::string(63, 'w') + "q" + "for-the-next-reader\n"));
+    EXPECT_EQ(game.waitForShell(), std::optional<int>(0));
+    const std::string reached = game.reachedTheShell();
+    EXPECT_NE(reached.find("for-the-next-reader"), std::string::npos)
+        << "the next reader got " << ::testing::PrintToString(reached);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pastes, SigtermInAPaste, ::testing::ValuesIn(SIGNALS_IN_A_PASTE),

@@ -83,6 +83,32 @@ TEST(FeedInput, TurnsBytesIntoKeysPointerMovesClicksAndQuits) {
     }
 }
 
+// Whether bytes came behind the key that quit, in the same buffer: the start
+// of a paste, whichever key quit, however many bytes the key sends (Alt with
+// a key two, F1 three).
+struct MoreBehindCase {
+    const char* what;
+    std::string bytes;
+    bool more;
+};
+
+const MoreBehindCase MORE_BEHIND_CASES[] = {
+    {"q alone", "q", false},         {"q at the end", "wq", false},
+    {"q and one more", "qw", true},  {"ctrl-c and one more", "\x03w", true},
+    {"Alt-x alone", "\x1bx", false}, {"Alt-x and one more", "\x1bxw", true},
+    {"F1 alone", "\x1bOP", false},   {"F1 and one more", "\x1bOPw", true},
+    {"lone escape", "\x1b", false},
+};
+
+TEST(FeedInput, TellsWhetherMoreCameBehindTheKeyThatQuit) {
+    for (const MoreBehindCase& c : MORE_BEHIND_CASES) {
+        SCOPED_TRACE(c.what);
+        freshInput();
+        EXPECT_FALSE(feed(c.bytes));
+        EXPECT_EQ(moreAfterQuit(), c.more);
+    }
+}
+
 // Every byte that is neither a quit, an escape nor a click sets a flag of its
 // own, control bytes and bytes above 127 included; letters only ever set the
 // flag of their upper-case byte.
