@@ -7,8 +7,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,7 +48,35 @@ using Clock = std::chrono::steady_clock;
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
 }
 
+// Gives the calling process a mount namespace of its own whose /proc is an
+// empty tmpfs: made as root, or else in a user namespace of its own that
+// maps the caller's ids to themselves.
+bool hideProc() {
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    if (unshare(CLONE_NEWNS) != 0) {
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+        writeFile("/proc/self/setgroups", "deny");
+        writeFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1");
+        writeFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
+    }
+    return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("none", "/proc", "tmpfs", 0, nullptr) == 0 && access("/proc/self", F_OK) != 0;
+}
+
+// The status of a child that could not hide /proc.
+constexpr int PROC_NOT_HIDDEN = 125;
+
 } // namespace
+
+std::optional<std::string> whyProcCannotBeHidden() {
+    pid_t child = fork();
+    if (child == 0) _exit(hideProc() ? 0 : PROC_NOT_HIDDEN);
+    if (child < 0 || reap(child, after(3000)) != 0)
+        return "no mount namespace with /proc hidden can be made here (it needs root's "
+               "privilege or user namespaces)";
+    return std::nullopt;
+}
 
 bool openGameTerminal(int& master, int& slave) {
     winsize size{};
@@ -71,7 +101,7 @@ void runGameOn(int slave, int input, Runner runner, bool controlling) {
     _exit(127);
 }
 
-PtyGame::PtyGame(Input input, Runner runner) : runner_(runner) {
+PtyGame::PtyGame(Input input, Runner runner, Proc proc) : runner_(runner) {
     int slave = -1;
     if (!openGameTerminal(master_, slave)) return;
     int pipeRead = -1;
@@ -83,6 +113,7 @@ PtyGame::PtyGame(Input input, Runner runner) : runner_(runner) {
     }
     pid_ = fork();
     if (pid_ == 0) {
+        if (proc == Proc::Hidden && !hideProc()) _exit(PROC_NOT_HIDDEN);
         int in = slave;
         if (input == Input::DevNull) in = open("/dev/null", O_RDONLY);
         if (input == Input::Pipe) in = pipeRead;
