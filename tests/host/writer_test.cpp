@@ -2,8 +2,8 @@
 // plain writes where its own offset stands, a pipe, terminal or socket that
 // takes nothing holds a write only until its deadline (whether the writer
 // could open it afresh or writes on the shared description), an output that
-// is gone is
-// told apart by why, and a stop that cuts the output ends a write under way.
+// is gone is told apart by why, and a stop that cuts the output ends a write
+// under way.
 #include "host/writer.h"
 
 #include "host/clock.h"
