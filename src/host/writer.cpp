@@ -134,7 +134,8 @@ Written writeWithin(std::string_view bytes, int64_t deadlineMs) {
             continue;
         }
         if (n < 0 && errno == EINTR) {
-            if (now_ms() >= deadlineMs) break; // the timer, at the deadline
+            // The timer at the deadline, or a stop, whose cut ends the loop.
+            if (now_ms() >= deadlineMs) break;
             continue;
         }
         bool full = n == 0 || errno == EAGAIN || errno == EWOULDBLOCK;
