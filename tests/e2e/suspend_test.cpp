@@ -39,8 +39,8 @@ bool modesRaw(const std::string& tty) {
 // and the game has the terminal: the game's process, or 0.
 pid_t playFromTheShell(TmuxSession& tmux, const std::string& tty) {
     if (!tmux.sendBytes(shellQuote(gamePath()) + "\r")) return 0;
-    Screen menu =
-        tmux.waitForScreen([](const Screen& s) { return bool(cellsShow(s, startButton())); });
+    Screen menu = tmux.waitForScreen(
+        [](const Screen& s) { return bool(cellsShow(s, startButton())); }, SHELL_WAIT_MS);
     if (!cellsShow(menu, startButton()) || !waitUntil([&] { return modesRaw(tty); })) return 0;
     return tmux.gamePid();
 }
@@ -104,14 +104,12 @@ TEST_F(SuspendInTmux, KeysTypedJustBeforeCtrlZOnANoflshTerminalNeverReachTheShel
     // keys still wait for the game's next frame.
     ASSERT_TRUE(tmux.sendBytes(">stray\r\x1a"));
     ASSERT_TRUE(waitUntil([&] { return processState(game) == 'T'; })) << "Ctrl-Z did not stop it";
-    ASSERT_TRUE(tmux.sendBytes("echo typed-after\r"));
-    // The echo's own output: a row that is the word alone.
-    auto echoed = [](const Screen& s) {
-        for (int row = 0; row < int(s.rows.size()); row++)
-            if (s.text(row).starts_with("typed-after ")) return true;
-        return false;
-    };
-    EXPECT_TRUE(echoed(tmux.waitForScreen(echoed))) << "the shell did not run what came after";
+    // The keys may come before the shell's prompt: the command's output is
+    // looked for wherever it stands.
+    ASSERT_TRUE(tmux.sendBytes(commandPrinting("typed-after") + "\r"));
+    auto ran = [](const Screen& s) { return s.find("typed-after").has_value(); };
+    Screen screen = tmux.waitForScreen(ran, SHELL_WAIT_MS);
+    EXPECT_TRUE(ran(screen)) << "the shell did not run what came after:\n" << screen.shown();
     EXPECT_NE(access((tmux.dir() + "/stray").c_str(), F_OK), 0) << "the shell ran the game's keys";
 
     ASSERT_TRUE(tmux.sendBytes("fg\r"));
