@@ -193,35 +193,48 @@ void cutOnSignal(int) {
     cutOutput();
 }
 
-// A stop comes as a signal while the write waits for room: the write ends
-// there, long before its deadline, and the output queue drops what waited.
-TEST(Writer, ACutEndsAWriteUnderWayAndTheQueueDropsWhatWaited) {
-    Pipe pipe;
-    fill(pipe.writeEnd);
+// A stop comes as a signal while the write waits for room, and again after
+// the game resumed: each time the write ends there, long before its
+// deadline, and the output queue drops what waited. On a pipe the writer
+// opened afresh, and on a socket, whose shared description blocks.
+TEST(Writer, EachCutEndsAWriteUnderWayAndTheQueueDropsWhatWaited) {
     struct sigaction action = {}, previous = {};
     action.sa_handler = cutOnSignal;
     sigemptyset(&action.sa_mask);
     ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
-    const pthread_t self = pthread_self();
-    std::thread stopper([self] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        pthread_kill(self, SIGUSR1);
-    });
-    int64_t took = 0;
-    bool dropped = false;
-    {
-        Redirect out(STDOUT_FILENO, pipe.writeEnd);
-        openWriter();
-        ASSERT_TRUE(queueOutput(std::string(1000, 'f')));
-        int64_t start = now_ms();
-        sendOutput(start + 5000);
-        took = now_ms() - start;
-        dropped = outputTaken();
+    for (const FullOutput& c :
+         {FullOutput{"pipe", Kind::Pipe}, FullOutput{"socket", Kind::Socket}}) {
+        Pipe pipe;
+        SocketPair socket;
+        const int fd = c.kind == Kind::Pipe ? pipe.writeEnd : socket.ends[0];
+        const int otherEnd = c.kind == Kind::Pipe ? pipe.readEnd : socket.ends[1];
+        fill(fd);
+        for (int cut = 1; cut <= 2; cut++) {
+            SCOPED_TRACE(std::string(c.what) + ", cut " + std::to_string(cut));
+            const pthread_t self = pthread_self();
+            std::thread stopper([self] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                pthread_kill(self, SIGUSR1);
+            });
+            int64_t took = 0;
+            bool queued = false, dropped = false;
+            {
+                Redirect out(STDOUT_FILENO, fd);
+                Rescuer rescuer(otherEnd);
+                openWriter();
+                queued = queueOutput(std::string(1000, 'f'));
+                int64_t start = now_ms();
+                sendOutput(start + 5000);
+                took = now_ms() - start;
+                dropped = outputTaken();
+            }
+            stopper.join();
+            ASSERT_TRUE(queued);
+            EXPECT_LT(took, 2500) << "the cut did not end the write";
+            EXPECT_TRUE(dropped) << "what waited goes out after the cut";
+        }
     }
-    stopper.join();
     sigaction(SIGUSR1, &previous, nullptr);
-    EXPECT_LT(took, 2500) << "the cut did not end the write";
-    EXPECT_TRUE(dropped) << "what waited goes out after the cut";
 }
 
 } // namespace
