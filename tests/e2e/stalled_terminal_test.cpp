@@ -219,7 +219,8 @@ TEST_F(StalledTerminal, CtrlZStopsTheGameAtOnceAndResumingTakesTheTerminalAgain)
 // Where the terminal cannot be opened afresh (a chroot or a container without
 // /proc), the game writes on the description it shares with the shell. With
 // the output stopped by Ctrl-S, q or a signal still ends the game at once,
-// and the shell's description has the flags it had.
+// the terminal has its modes back and the shell's description the flags it
+// had.
 struct EndWithoutProc {
     const char* name;
     std::string keys; // typed into the terminal, or
@@ -236,7 +237,7 @@ void PrintTo(const EndWithoutProc& end, std::ostream* out) {
 
 class StalledTerminalWithoutProc : public ::testing::TestWithParam<EndWithoutProc> {};
 
-TEST_P(StalledTerminalWithoutProc, EndsAtOnceWithTheShellsFlagsAsBefore) {
+TEST_P(StalledTerminalWithoutProc, EndsAtOnceWithTheTerminalAsBefore) {
     const EndWithoutProc& end = GetParam();
     if (auto why = whyProcCannotBeHidden()) GTEST_SKIP() << *why;
     PtyGame game{Input::Terminal, Runner::Shell, Proc::Hidden};
@@ -257,6 +258,9 @@ TEST_P(StalledTerminalWithoutProc, EndsAtOnceWithTheShellsFlagsAsBefore) {
     ASSERT_TRUE(waitUntil([&] { return gone(game.pid()); }, 8000)) << "the game hangs";
     EXPECT_LT(msSince(sent), 3 * AT_ONCE_MS);
     EXPECT_EQ(game.waitForShell(), std::optional<int>(end.status));
+    auto modes = game.modes();
+    ASSERT_TRUE(modes);
+    EXPECT_TRUE(sameModes(*modes, freshTerminalModes())) << "the terminal's modes not given back";
     EXPECT_EQ(descriptionFlags(game.runner(), STDOUT_FILENO), shellFlags)
         << "the shell's description has other flags after the game (-1: the shell is gone)";
 }
