@@ -64,12 +64,24 @@ bool hideProc() {
            mount("none", "/proc", "tmpfs", 0, nullptr) == 0 && access("/proc/self", F_OK) != 0;
 }
 
+// Whether this build (the game's with it) has AddressSanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SANITIZED = true;
+#elif defined(__has_feature)
+constexpr bool SANITIZED = __has_feature(address_sanitizer);
+#else
+constexpr bool SANITIZED = false;
+#endif
+
 // The status of a child that could not hide /proc.
 constexpr int PROC_NOT_HIDDEN = 125;
 
 } // namespace
 
 std::optional<std::string> whyProcCannotBeHidden() {
+    if (SANITIZED)
+        return "the game is built with AddressSanitizer, which needs /proc (its leak check "
+               "reads it at the end)";
     pid_t child = fork();
     if (child == 0) _exit(hideProc() ? 0 : PROC_NOT_HIDDEN);
     if (child < 0 || reap(child, after(3000)) != 0)
