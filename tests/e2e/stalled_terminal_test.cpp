@@ -1,7 +1,9 @@
 // A terminal that takes no output (nobody reads it, Ctrl-S, a stalled remote
 // connection) never keeps the game from ending or stopping: each ending
 // signal ends it at once, by that signal, with the terminal's modes given
-// back, and Ctrl-Z stops it.
+// back, and Ctrl-Z stops it; without /proc, where the game writes on the
+// description it shares with the shell, q and the signals still end it at
+// once and the shell's description keeps its flags.
 #include "case_name.h"
 #include "e2e/harness.h"
 #include "e2e/shell_session.h"
