@@ -30,6 +30,9 @@ struct Catch {
 // While an ending signal is handled, nothing else may come between.
 constexpr Held HELD_WHILE_ENDING = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGCONT};
 
+// A write on standard output's own description (where the terminal could
+// not be opened afresh) blocks: restarted after Ctrl-Z it would finish the
+// frame the stop cut, so SIGTSTP ends it (EINTR) instead.
 // SIGPIPE ends the game when its output is a pipe that closes (game | head):
 // the keyboard's terminal is still in the game's mode then. SIGCONT waits
 // while the game is stopped in onStop, so that its handler runs after onStop
@@ -40,7 +43,7 @@ const Catch CATCHES[] = {
     {SIGHUP, onEndingSignal, SA_RESTART, HELD_WHILE_ENDING, true},
     {SIGQUIT, onEndingSignal, SA_RESTART, HELD_WHILE_ENDING, true},
     {SIGPIPE, onEndingSignal, SA_RESTART, HELD_WHILE_ENDING, true},
-    {SIGTSTP, onStop, SA_RESTART, {SIGCONT}, true},
+    {SIGTSTP, onStop, 0, {SIGCONT}, true},
     {SIGCONT, onContinue, SA_RESTART, {}, false},
     {SIGWINCH, onResize, SA_RESTART, {}, false},
 };

@@ -4,9 +4,11 @@
 // deadline it is given. (printFrame prints on the standard output stream
 // instead; only two tests call it, one of them through render().) It
 // writes to a description of the terminal of its own, opened non-blocking, so
-// the description that standard output shares with the shell keeps its flags;
-// output that is a regular file, or that cannot be opened afresh, gets plain
-// writes on standard output itself. Safe in a signal handler.
+// the description that standard output shares with the shell keeps its flags.
+// Output that cannot be opened afresh (no /proc, another user's terminal)
+// gets writes on standard output itself, each cut off at its deadline by the
+// writer's own timer and its signal, SIGALRM, so that its flags stay as they
+// were there too; a regular file gets plain writes. Safe in a signal handler.
 #pragma once
 
 #include <cstddef>

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -215,6 +216,29 @@ long long cpuMs(pid_t pid) {
     fields >> user >> system;
     if (!fields) return -1;
     return (user + system) * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+int descriptionFlags(pid_t pid, int fd) {
+    std::istringstream info(
+        readFile("/proc/" + std::to_string(pid) + "/fdinfo/" + std::to_string(fd)));
+    for (std::string field; info >> field;) {
+        if (field != "flags:") continue;
+        std::string octal;
+        info >> octal;
+        return int(std::strtol(octal.c_str(), nullptr, 8));
+    }
+    return -1;
+}
+
+std::vector<int> openDescriptors(pid_t pid) {
+    std::vector<int> fds;
+    DIR* dir = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());
+    if (!dir) return fds;
+    while (dirent* entry = readdir(dir))
+        if (isNumber(entry->d_name)) fds.push_back(std::atoi(entry->d_name));
+    closedir(dir);
+    std::sort(fds.begin(), fds.end());
+    return fds;
 }
 
 bool waitForStalledOutput(pid_t pid, int stillMs, int timeoutMs) {

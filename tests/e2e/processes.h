@@ -65,6 +65,11 @@ long long bytesRead(pid_t pid);
 // The processor time (user and system) the process has used so far, in
 // milliseconds, or -1 once it is gone.
 long long cpuMs(pid_t pid);
+// The file status flags (O_NONBLOCK, O_APPEND...) of the open file
+// description behind a process's descriptor fd, or -1 when it has none.
+int descriptionFlags(pid_t pid, int fd);
+// The descriptors the process has open.
+std::vector<int> openDescriptors(pid_t pid);
 // Waits until the process has written nothing for stillMs, as a game does
 // once its terminal, whose output nobody reads, has taken all it can.
 bool waitForStalledOutput(pid_t pid, int stillMs = 500, int timeoutMs = 5000);

@@ -7,9 +7,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,7 +49,47 @@ using Clock = std::chrono::steady_clock;
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
 }
 
+// Gives the calling process a mount namespace of its own whose /proc is an
+// empty tmpfs: made as root, or else in a user namespace of its own that
+// maps the caller's ids to themselves.
+bool hideProc() {
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    if (unshare(CLONE_NEWNS) != 0) {
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+        writeFile("/proc/self/setgroups", "deny");
+        writeFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1");
+        writeFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
+    }
+    return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("none", "/proc", "tmpfs", 0, nullptr) == 0 && access("/proc/self", F_OK) != 0;
+}
+
+// Whether this build (the game's with it) has AddressSanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SANITIZED = true;
+#elif defined(__has_feature)
+constexpr bool SANITIZED = __has_feature(address_sanitizer);
+#else
+constexpr bool SANITIZED = false;
+#endif
+
+// The status of a child that could not hide /proc.
+constexpr int PROC_NOT_HIDDEN = 125;
+
 } // namespace
+
+std::optional<std::string> whyProcCannotBeHidden() {
+    if (SANITIZED)
+        return "the game is built with AddressSanitizer, which needs /proc (its leak check "
+               "reads it at the end)";
+    pid_t child = fork();
+    if (child == 0) _exit(hideProc() ? 0 : PROC_NOT_HIDDEN);
+    if (child < 0 || reap(child, after(3000)) != 0)
+        return "no mount namespace with /proc hidden can be made here (it needs root's "
+               "privilege or user namespaces)";
+    return std::nullopt;
+}
 
 bool openGameTerminal(int& master, int& slave) {
     winsize size{};
@@ -72,7 +114,7 @@ void runGameOn(int slave, int input, Runner runner, bool controlling) {
     _exit(127);
 }
 
-PtyGame::PtyGame(Input input, Runner runner) : runner_(runner) {
+PtyGame::PtyGame(Input input, Runner runner, Proc proc) : runner_(runner) {
     int slave = -1;
     if (!openGameTerminal(master_, slave)) return;
     int pipeRead = -1;
@@ -84,6 +126,7 @@ PtyGame::PtyGame(Input input, Runner runner) : runner_(runner) {
     }
     pid_ = fork();
     if (pid_ == 0) {
+        if (proc == Proc::Hidden && !hideProc()) _exit(PROC_NOT_HIDDEN);
         int in = slave;
         if (input == Input::DevNull) in = open("/dev/null", O_RDONLY);
         if (input == Input::Pipe) in = pipeRead;

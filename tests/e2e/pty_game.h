@@ -46,11 +46,24 @@ enum class Input {
     Pipe,    // a pipe that the test writes to, and may leave empty
 };
 
+// What the game finds at /proc.
+enum class Proc {
+    Shown,
+    // An empty folder, as in a chroot or a container without /proc: the game
+    // (and what runs it) in a mount namespace of its own, with a tmpfs over
+    // /proc. Only where such a namespace can be made (whyProcCannotBeHidden).
+    Hidden,
+};
+// Why /proc cannot be hidden from a game here (neither root's privilege nor
+// user namespaces to make a mount namespace), or nothing when it can.
+std::optional<std::string> whyProcCannotBeHidden();
+
 // The game under an 80 x 31 pseudo-terminal, its output counted frame by frame
 // (every frame begins with the cursor-home sequence).
 class PtyGame {
   public:
-    explicit PtyGame(Input input = Input::Terminal, Runner runner = Runner::Alone);
+    explicit PtyGame(Input input = Input::Terminal, Runner runner = Runner::Alone,
+                     Proc proc = Proc::Shown);
     ~PtyGame();
     PtyGame(const PtyGame&) = delete;
     PtyGame& operator=(const PtyGame&) = delete;
@@ -58,6 +71,9 @@ class PtyGame {
     bool started() const { return game_ > 0; }
     // The game's own process.
     pid_t pid() const { return game_; }
+    // What runs the game: the game itself, its parent under job control, or
+    // the shell (which becomes cat once the game has ended).
+    pid_t runner() const { return pid_; }
     // The terminal's modes as the game's side of it has them now.
     std::optional<termios> modes() const;
 

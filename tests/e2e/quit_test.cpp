@@ -6,6 +6,7 @@
 #include "e2e/game_facts.h"
 #include "e2e/harness.h"
 #include "e2e/picture.h"
+#include "e2e/shell_session.h"
 
 #include "host/terminal_codes.h"
 
@@ -87,9 +88,10 @@ TEST_P(GameEnd, GivesTheTerminalBackAsItWas) {
     EXPECT_TRUE(waitUntil([&] { return tmux.cursorVisible(); })) << "the cursor stays hidden";
 
     // What the shell prints next comes in the terminal's own colours.
-    Screen screen = tmux.waitForScreen([](const Screen& s) { return s.find("AFTER").has_value(); });
+    Screen screen = tmux.waitForScreen([](const Screen& s) { return s.find("AFTER").has_value(); },
+                                       SHELL_WAIT_MS);
     auto at = screen.find("AFTER");
-    ASSERT_TRUE(at) << "the shell's text never showed";
+    ASSERT_TRUE(at) << "the shell's text never showed:\n" << screen.shown();
     EXPECT_EQ(screen.at(at->first, at->second).fg, DEFAULT_COLOUR);
     EXPECT_EQ(screen.at(at->first, at->second).bg, DEFAULT_COLOUR);
 }

@@ -139,6 +139,16 @@ std::string Screen::text(int row) const {
     return line;
 }
 
+std::string Screen::shown() const {
+    std::string all;
+    for (int row = 0; row < int(rows.size()); row++) {
+        std::string line = text(row);
+        line.erase(line.find_last_not_of(' ') + 1);
+        all += line + "\n";
+    }
+    return all;
+}
+
 std::optional<std::pair<int, int>> Screen::find(const std::string& ascii) const {
     for (size_t row = 0; row < rows.size(); row++) {
         for (size_t col = 0; col + ascii.size() <= rows[row].size(); col++) {

@@ -39,6 +39,9 @@ struct Screen {
     std::string text(int row) const;
     // Where an ASCII text first stands on the screen, as (row, column).
     std::optional<std::pair<int, int>> find(const std::string& ascii) const;
+    // Every row's characters, one a line, trailing blanks dropped: what the
+    // screen shows, for failure messages.
+    std::string shown() const;
     // Every row as "upper/lower" palette pairs: for failure messages.
     std::string describe(int row0 = 0, int row1 = 29, int col0 = 0, int col1 = 79) const;
 };

@@ -1,7 +1,9 @@
 // A terminal that takes no output (nobody reads it, Ctrl-S, a stalled remote
 // connection) never keeps the game from ending or stopping: each ending
 // signal ends it at once, by that signal, with the terminal's modes given
-// back, and Ctrl-Z stops it.
+// back, and Ctrl-Z stops it; without /proc, where the game writes on the
+// description it shares with the shell, q and the signals still end it at
+// once and the shell's description keeps its flags.
 #include "case_name.h"
 #include "e2e/harness.h"
 #include "e2e/shell_session.h"
@@ -37,6 +39,18 @@ termios freshTerminalModes() {
     close(master);
     close(slave);
     return modes;
+}
+
+// The file status flags of a fresh pseudo-terminal's description, as the
+// game's runner got its own.
+int freshTerminalFlags() {
+    int master = -1, slave = -1;
+    int flags = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) == 0)
+        flags = descriptionFlags(getpid(), slave);
+    close(master);
+    close(slave);
+    return flags;
 }
 
 bool endsWith(const std::string& text, std::string_view tail) {
@@ -203,5 +217,57 @@ TEST_F(StalledTerminal, CtrlZStopsTheGameAtOnceAndResumingTakesTheTerminalAgain)
     ASSERT_TRUE(game.type("q"));
     EXPECT_EQ(game.waitForExit(), std::optional<int>(0));
 }
+
+// Where the terminal cannot be opened afresh (a chroot or a container without
+// /proc), the game writes on the description it shares with the shell. With
+// the output stopped by Ctrl-S, q or a signal still ends the game at once,
+// the terminal has its modes back and the shell's description the flags it
+// had.
+struct EndWithoutProc {
+    const char* name;
+    std::string keys; // typed into the terminal, or
+    int signal;       // sent to the game
+    int status;       // as the shell reports it
+};
+
+const EndWithoutProc ENDS_WITHOUT_PROC[] = {{"Q", "q", 0, 0},
+                                            {"Sigterm", "", SIGTERM, 128 + SIGTERM}};
+
+void PrintTo(const EndWithoutProc& end, std::ostream* out) {
+    *out << end.name;
+}
+
+class StalledTerminalWithoutProc : public ::testing::TestWithParam<EndWithoutProc> {};
+
+TEST_P(StalledTerminalWithoutProc, EndsAtOnceWithTheTerminalAsBefore) {
+    const EndWithoutProc& end = GetParam();
+    if (auto why = whyProcCannotBeHidden()) GTEST_SKIP() << *why;
+    PtyGame game{Input::Terminal, Runner::Shell, Proc::Hidden};
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForFrames(2));
+    ASSERT_EQ(openDescriptors(game.pid()), (std::vector<int>{0, 1, 2}))
+        << "the game opened its terminal afresh: /proc is not hidden";
+    const int shellFlags = freshTerminalFlags();
+    ASSERT_GE(shellFlags, 0);
+
+    ASSERT_TRUE(game.type("\x13"));
+    ASSERT_TRUE(waitForStalledOutput(game.pid())) << "the game's output never stalled";
+    auto sent = Clock::now();
+    if (end.keys.empty())
+        ASSERT_EQ(kill(game.pid(), end.signal), 0);
+    else
+        ASSERT_TRUE(game.type(end.keys));
+    ASSERT_TRUE(waitUntil([&] { return gone(game.pid()); }, 8000)) << "the game hangs";
+    EXPECT_LT(msSince(sent), 3 * AT_ONCE_MS);
+    EXPECT_EQ(game.waitForShell(), std::optional<int>(end.status));
+    auto modes = game.modes();
+    ASSERT_TRUE(modes);
+    EXPECT_TRUE(sameModes(*modes, freshTerminalModes())) << "the terminal's modes not given back";
+    EXPECT_EQ(descriptionFlags(game.runner(), STDOUT_FILENO), shellFlags)
+        << "the shell's description has other flags after the game (-1: the shell is gone)";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StalledTerminalWithoutProc, ::testing::ValuesIn(ENDS_WITHOUT_PROC),
+                         ByName());
 
 } // namespace

@@ -2,6 +2,7 @@
 // terminal again and the frames come back, over a cleared screen, never with
 // the rest of a frame the stop cut. Where nobody could resume it, the stop
 // does not happen and the game plays on in its own mode.
+#include "case_name.h"
 #include "e2e/frame_bytes.h"
 #include "e2e/harness.h"
 #include "e2e/picture.h"
@@ -14,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 using namespace e2e;
 
@@ -36,8 +39,8 @@ bool modesRaw(const std::string& tty) {
 // and the game has the terminal: the game's process, or 0.
 pid_t playFromTheShell(TmuxSession& tmux, const std::string& tty) {
     if (!tmux.sendBytes(shellQuote(gamePath()) + "\r")) return 0;
-    Screen menu =
-        tmux.waitForScreen([](const Screen& s) { return bool(cellsShow(s, startButton())); });
+    Screen menu = tmux.waitForScreen(
+        [](const Screen& s) { return bool(cellsShow(s, startButton())); }, SHELL_WAIT_MS);
     if (!cellsShow(menu, startButton()) || !waitUntil([&] { return modesRaw(tty); })) return 0;
     return tmux.gamePid();
 }
@@ -101,14 +104,12 @@ TEST_F(SuspendInTmux, KeysTypedJustBeforeCtrlZOnANoflshTerminalNeverReachTheShel
     // keys still wait for the game's next frame.
     ASSERT_TRUE(tmux.sendBytes(">stray\r\x1a"));
     ASSERT_TRUE(waitUntil([&] { return processState(game) == 'T'; })) << "Ctrl-Z did not stop it";
-    ASSERT_TRUE(tmux.sendBytes("echo typed-after\r"));
-    // The echo's own output: a row that is the word alone.
-    auto echoed = [](const Screen& s) {
-        for (int row = 0; row < int(s.rows.size()); row++)
-            if (s.text(row).starts_with("typed-after ")) return true;
-        return false;
-    };
-    EXPECT_TRUE(echoed(tmux.waitForScreen(echoed))) << "the shell did not run what came after";
+    // The keys may come before the shell's prompt: the command's output is
+    // looked for wherever it stands.
+    ASSERT_TRUE(tmux.sendBytes(commandPrinting("typed-after") + "\r"));
+    auto ran = [](const Screen& s) { return s.find("typed-after").has_value(); };
+    Screen screen = tmux.waitForScreen(ran, SHELL_WAIT_MS);
+    EXPECT_TRUE(ran(screen)) << "the shell did not run what came after:\n" << screen.shown();
     EXPECT_NE(access((tmux.dir() + "/stray").c_str(), F_OK), 0) << "the shell ran the game's keys";
 
     ASSERT_TRUE(tmux.sendBytes("fg\r"));
@@ -181,35 +182,80 @@ TEST_F(SuspendInTmux, CtrlZThatCannotStopTheGameLeavesItPlayingInItsOwnMode) {
 }
 
 // Nobody reads the terminal for a while, so a frame is half out when Ctrl-Z
-// comes. After fg nothing of that frame is sent: the cursor is hidden again,
-// the screen cleared, and whole frames follow.
-TEST(Suspend, AFrameCutByCtrlZIsNotFinishedAfterFg) {
-    PtyGame game(Input::Terminal, Runner::JobControl);
+// comes, once or again after fg. After each hand-back nothing of the frame it
+// cut is sent: after fg the cursor is hidden again, the screen cleared, and
+// whole frames follow, up to the next cut frame's start.
+struct CutFrames {
+    const char* name;
+    int stops;
+    Proc proc; // hidden: the game writes on the description it shares
+};
+
+const CutFrames CUT_FRAMES[] = {{"OneStop", 1, Proc::Shown},
+                                {"TwoStopsInARow", 2, Proc::Shown},
+                                {"TwoStopsInARowWithoutProc", 2, Proc::Hidden}};
+
+void PrintTo(const CutFrames& cut, std::ostream* out) {
+    *out << cut.name;
+}
+
+class FramesCutByCtrlZ : public ::testing::TestWithParam<CutFrames> {};
+
+// What came of the frame a stop cut, before its restore bytes: nothing, or
+// the start of one frame.
+bool cutFrameStart(std::string_view bytes) {
+    return bytes.empty() || (bytes.starts_with(FRAME_START) &&
+                             bytes.find(FRAME_START, FRAME_START.size()) == std::string_view::npos);
+}
+
+TEST_P(FramesCutByCtrlZ, AreNotFinishedAfterFg) {
+    if (GetParam().proc == Proc::Hidden)
+        if (auto why = whyProcCannotBeHidden()) GTEST_SKIP() << *why;
+    PtyGame game(Input::Terminal, Runner::JobControl, GetParam().proc);
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForFrames(3));
-    ASSERT_TRUE(waitForStalledOutput(game.pid())) << "the game's output never stalled";
-
-    ASSERT_EQ(kill(game.pid(), SIGTSTP), 0);
-    ASSERT_TRUE(waitUntil([&] { return processState(game.pid()) == 'T'; }));
-    game.pump(100);
-    const size_t stoppedAt = game.output().size();
-    ASSERT_TRUE(std::string_view(game.output()).ends_with(RESET_AND_SHOW));
-
-    ASSERT_EQ(kill(game.pid(), SIGCONT), 0);
-    EXPECT_TRUE(game.waitForFrames(game.framesSeen() + 3)) << "no frames after fg";
+    std::vector<size_t> resumedAt; // where the output goes on after each stop
+    for (int stop = 1; stop <= GetParam().stops; stop++) {
+        SCOPED_TRACE("stop " + std::to_string(stop));
+        ASSERT_TRUE(waitForStalledOutput(game.pid())) << "the game's output never stalled";
+        ASSERT_EQ(kill(game.pid(), SIGTSTP), 0);
+        ASSERT_TRUE(waitUntil([&] { return processState(game.pid()) == 'T'; }));
+        game.pump(100);
+        ASSERT_TRUE(std::string_view(game.output()).ends_with(RESET_AND_SHOW))
+            << ::testing::PrintToString(game.output().substr(game.output().size() - 80));
+        resumedAt.push_back(game.output().size());
+        ASSERT_EQ(kill(game.pid(), SIGCONT), 0);
+        ASSERT_TRUE(game.waitForFrames(game.framesSeen() + 3)) << "no frames after fg";
+    }
     ASSERT_TRUE(game.type("q"));
     EXPECT_EQ(game.waitForExit(), std::optional<int>(0));
 
-    const std::string resumed = game.output().substr(stoppedAt);
     const std::string start = std::string(HIDE_CURSOR) + std::string(CLEAR_SCREEN);
-    ASSERT_EQ(resumed.substr(0, start.size()), start)
-        << ::testing::PrintToString(resumed.substr(0, 80));
-    size_t framesEnd = afterWholeFrames(resumed, start.size());
-    EXPECT_GT(framesEnd, start.size()) << "no whole frame after the clear";
-    // The end of the loop and the exit handler each restore.
-    EXPECT_EQ(resumed.substr(framesEnd), std::string(RESET_AND_SHOW) + std::string(RESET_AND_SHOW))
-        << "after whole frames, at byte " << framesEnd << ": "
-        << ::testing::PrintToString(resumed.substr(framesEnd, 80));
+    for (size_t stop = 0; stop < resumedAt.size(); stop++) {
+        SCOPED_TRACE("after stop " + std::to_string(stop + 1));
+        const bool last = stop + 1 == resumedAt.size();
+        const size_t end = last ? game.output().size() : resumedAt[stop + 1];
+        const std::string resumed = game.output().substr(resumedAt[stop], end - resumedAt[stop]);
+        ASSERT_EQ(resumed.substr(0, start.size()), start)
+            << ::testing::PrintToString(resumed.substr(0, 80));
+        size_t framesEnd = afterWholeFrames(resumed, start.size());
+        EXPECT_GT(framesEnd, start.size()) << "no whole frame after the clear";
+        const std::string rest = resumed.substr(framesEnd);
+        // The end of the loop and the exit handler each restore; a stop
+        // restores once, after what came of the frame it cut.
+        if (last)
+            EXPECT_EQ(rest, std::string(RESET_AND_SHOW) + std::string(RESET_AND_SHOW))
+                << "after whole frames, at byte " << framesEnd << ": "
+                << ::testing::PrintToString(rest.substr(0, 80));
+        else
+            EXPECT_TRUE(std::string_view(rest).ends_with(RESET_AND_SHOW) &&
+                        cutFrameStart(std::string_view(rest).substr(
+                            0, rest.size() - std::min(rest.size(), RESET_AND_SHOW.size()))))
+                << "after whole frames, at byte " << framesEnd << ": "
+                << ::testing::PrintToString(rest.substr(0, 80));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, FramesCutByCtrlZ, ::testing::ValuesIn(CUT_FRAMES), ByName());
 
 } // namespace

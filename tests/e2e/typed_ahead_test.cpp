@@ -4,6 +4,7 @@
 #include "case_name.h"
 #include "e2e/harness.h"
 #include "e2e/picture.h"
+#include "e2e/shell_session.h"
 
 #include "host/terminal.h"
 
@@ -24,21 +25,20 @@ bool exists(const std::string& path) {
     return access(path.c_str(), F_OK) == 0;
 }
 
-// The trimmed text of every row on the screen.
-std::vector<std::string> lines(const Screen& screen) {
-    std::vector<std::string> all;
-    for (int row = 0; row < int(screen.rows.size()); row++) {
-        std::string line = screen.text(row);
-        line.erase(line.find_last_not_of(' ') + 1);
-        all.push_back(line);
-    }
-    return all;
+// What a command typed once the game has ended prints, and whether the
+// screen shows it: the shell ran the command as typed, with nothing of the
+// game's input before it on its line (that would make it a command not
+// found). The keys may come before the shell's prompt, so the output is
+// looked for wherever it stands.
+const std::string AFTER_THE_GAME = "after the game";
+
+bool ranAfterTheGame(const Screen& screen) {
+    return screen.find(AFTER_THE_GAME).has_value();
 }
 
-bool hasLine(const Screen& screen, const std::string& wanted) {
-    for (const std::string& line : lines(screen))
-        if (line == wanted) return true;
-    return false;
+Screen runAfterTheGame(TmuxSession& tmux) {
+    if (!tmux.sendBytes(commandPrinting(AFTER_THE_GAME) + "\r")) return tmux.screen();
+    return tmux.waitForScreen(ranAfterTheGame, SHELL_WAIT_MS);
 }
 
 // Starts a shell in the session's folder (its prompt "$ "), the game from it
@@ -46,11 +46,11 @@ bool hasLine(const Screen& screen, const std::string& wanted) {
 // the game's process, or 0.
 pid_t gameFromShell(TmuxSession& tmux, const std::string& shell, const std::string& after = "") {
     if (!tmux.start("cd " + shellQuote(tmux.dir()) + " && " + shell)) return 0;
-    if (!tmux.waitForScreen([](const Screen& s) { return s.find("$").has_value(); }).find("$"))
-        return 0;
+    auto prompt = [](const Screen& s) { return s.find("$").has_value(); };
+    if (!prompt(tmux.waitForScreen(prompt, SHELL_WAIT_MS))) return 0;
     if (!tmux.sendBytes(shellQuote(gamePath()) + after + "\r")) return 0;
-    Screen menu =
-        tmux.waitForScreen([](const Screen& s) { return bool(cellsShow(s, startButton())); });
+    Screen menu = tmux.waitForScreen(
+        [](const Screen& s) { return bool(cellsShow(s, startButton())); }, SHELL_WAIT_MS);
     return cellsShow(menu, startButton()) ? tmux.gamePid() : 0;
 }
 
@@ -70,12 +70,9 @@ TEST_F(TypedAheadInTmux, APasteThatQuitsLeavesNothingForTheShell) {
     ASSERT_TRUE(waitUntil([&] { return processState(game) == 0; })) << "q did not end the game";
 
     // The shell's next line is empty: a command typed now runs as typed.
-    ASSERT_TRUE(tmux.sendBytes("echo after the game\r"));
-    Screen screen =
-        tmux.waitForScreen([](const Screen& s) { return hasLine(s, "after the game"); });
-    EXPECT_TRUE(hasLine(screen, "$ echo after the game")) << screen.text(0);
-    for (const std::string& line : lines(screen))
-        EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+    Screen screen = runAfterTheGame(tmux);
+    EXPECT_TRUE(ranAfterTheGame(screen)) << screen.shown();
+    EXPECT_FALSE(screen.find("not found")) << screen.shown();
     EXPECT_FALSE(exists(tmux.dir() + "/" + first));
     EXPECT_FALSE(exists(tmux.dir() + "/" + second));
 }
@@ -122,11 +119,11 @@ TEST_P(PasteThatQuits, GoesWithTheGameAndTheNextCommandRuns) {
     ASSERT_TRUE(waitUntil([&] { return !readFile(tmux.dir() + "/status").empty(); }));
     EXPECT_EQ(trimmed(readFile(tmux.dir() + "/status")), "0");
 
-    ASSERT_TRUE(tmux.sendBytes("echo after the game\r"));
-    Screen screen =
-        tmux.waitForScreen([](const Screen& s) { return hasLine(s, "after the game"); });
-    EXPECT_TRUE(hasLine(screen, "$ echo after the game")) << screen.describe();
-    EXPECT_FALSE(screen.find("paste is no command")) << "the shell got the paste";
+    Screen screen = runAfterTheGame(tmux);
+    EXPECT_TRUE(ranAfterTheGame(screen)) << screen.shown();
+    EXPECT_FALSE(screen.find("not found")) << screen.shown();
+    EXPECT_FALSE(screen.find("paste is no command")) << "the shell got the paste:\n"
+                                                     << screen.shown();
     EXPECT_FALSE(exists(tmux.dir() + "/" + leak)) << "the paste's last line ran";
 }
 

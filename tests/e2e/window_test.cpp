@@ -4,6 +4,7 @@
 #include "case_name.h"
 #include "e2e/harness.h"
 #include "e2e/picture.h"
+#include "e2e/shell_session.h"
 
 #include "host/main_loop.h"
 #include "host/terminal_codes.h"
@@ -367,7 +368,8 @@ TEST_F(SmallWindowSuspend, ShowsTheMessageAgainAfterFg) {
     TmuxSession tmux;
     ASSERT_TRUE(tmux.start("ENV= PS1='$ ' exec dash -i"));
     ASSERT_TRUE(tmux.resize(60, 20));
-    ASSERT_TRUE(waitUntil([&] { return tmux.wholeScreen().find("$").has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return tmux.wholeScreen().find("$").has_value(); }, SHELL_WAIT_MS))
+        << tmux.wholeScreen().shown();
     ASSERT_TRUE(tmux.sendBytes(shellQuote(gamePath()) + "\r"));
     ASSERT_TRUE(waitUntil([&] { return showsMessage(tmux.wholeScreen(), 60, 20); }));
     pid_t game = tmux.gamePid();
@@ -376,16 +378,17 @@ TEST_F(SmallWindowSuspend, ShowsTheMessageAgainAfterFg) {
     ASSERT_TRUE(tmux.sendBytes("\x1a"));
     ASSERT_TRUE(waitUntil([&] { return processState(game) == 'T'; })) << "Ctrl-Z did not stop it";
     ASSERT_TRUE(tmux.sendBytes("echo SHELL''TEXT\r"));
-    ASSERT_TRUE(waitUntil([&] { return tmux.wholeScreen().find("SHELLTEXT").has_value(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return tmux.wholeScreen().find("SHELLTEXT").has_value(); }, SHELL_WAIT_MS))
+        << "the shell did not run the command:\n"
+        << tmux.wholeScreen().shown();
 
     ASSERT_TRUE(tmux.sendBytes("fg\r"));
     ASSERT_TRUE(waitUntil([&] { return processState(game) != 'T'; })) << "fg did not resume it";
     EXPECT_TRUE(waitUntil([&] {
         Screen screen = tmux.wholeScreen();
         return showsMessage(screen, 60, 20) && !screen.find("SHELLTEXT");
-    })) << tmux.wholeScreen().text(0)
-        << "\n"
-        << tmux.wholeScreen().text(1);
+    })) << tmux.wholeScreen().shown();
     ASSERT_TRUE(tmux.sendBytes("q"));
     EXPECT_TRUE(waitUntil([&] { return processState(game) == 0; })) << "q did not end it";
 }

@@ -1,7 +1,9 @@
 // The one writer on the kinds of output the game meets: a regular file gets
-// plain writes where its own offset stands, a pipe or terminal that takes
-// nothing holds a write only until its deadline, an output that is gone is
-// told apart by why, and a stop that cuts the output ends a write under way.
+// plain writes where its own offset stands, a pipe, terminal or socket that
+// takes nothing holds a write only until its deadline (whether the writer
+// could open it afresh or writes on the shared description), an output that
+// is gone is told apart by why, and a stop that cuts the output ends a write
+// under way.
 #include "host/writer.h"
 
 #include "host/clock.h"
@@ -14,7 +16,9 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -60,24 +64,72 @@ void fill(int fd) {
     fcntl(fd, F_SETFL, flags);
 }
 
+// The kinds of output that take nothing: a pipe and a terminal, which the
+// writer opens afresh, non-blocking; and a socket, which cannot be opened
+// afresh (as a terminal cannot without /proc), so that the writer writes on
+// the description standard output shares, which blocks.
+enum class Kind { Pipe, Terminal, Socket };
+
 struct FullOutput {
     const char* what;
-    bool terminal; // a pseudo-terminal, else a pipe
+    Kind kind;
+};
+
+// Both ends of a stream socket, closed on destruction.
+struct SocketPair {
+    int ends[2] = {-1, -1};
+    SocketPair() { socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends); }
+    ~SocketPair() {
+        close(ends[0]);
+        close(ends[1]);
+    }
+};
+
+// Reads the other end of a full output once a write on it has gone on for
+// far longer than any deadline: a writer that waits without bound then fails
+// the test instead of hanging it.
+class Rescuer {
+  public:
+    explicit Rescuer(int otherEnd)
+        : thread_([this, otherEnd] {
+              const int64_t start = now_ms();
+              while (!done_ && now_ms() - start < 5000)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              while (!done_) readBytes(otherEnd, 1 << 16, 10);
+          }) {}
+    ~Rescuer() {
+        done_ = true;
+        thread_.join();
+    }
+
+  private:
+    std::atomic<bool> done_ = false;
+    std::thread thread_;
 };
 
 // Nobody reads: the write waits for its deadline and no longer, takes
 // nothing, and leaves the shared description blocking.
 TEST(Writer, AnOutputThatTakesNothingHoldsAWriteOnlyUntilItsDeadline) {
-    for (const FullOutput& c : {FullOutput{"pipe", false}, FullOutput{"terminal", true}}) {
+    for (const FullOutput& c :
+         {FullOutput{"pipe", Kind::Pipe}, FullOutput{"terminal", Kind::Terminal},
+          FullOutput{"socket", Kind::Socket}}) {
         SCOPED_TRACE(c.what);
         Pty pty;
         Pipe pipe;
-        int fd = c.terminal ? pty.slave : pipe.writeEnd;
+        SocketPair socket;
+        int fd = c.kind == Kind::Terminal ? pty.slave
+                 : c.kind == Kind::Pipe   ? pipe.writeEnd
+                                          : socket.ends[0];
+        int otherEnd = c.kind == Kind::Terminal ? pty.master
+                       : c.kind == Kind::Pipe   ? pipe.readEnd
+                                                : socket.ends[1];
         fill(fd);
+        const int flags = fcntl(fd, F_GETFL);
         Written written{};
         int64_t took = 0;
         {
             Redirect out(STDOUT_FILENO, fd);
+            Rescuer rescuer(otherEnd);
             openWriter();
             int64_t start = now_ms();
             written = writeWithin(HIDE_AND_CLEAR, start + 200);
@@ -87,7 +139,8 @@ TEST(Writer, AnOutputThatTakesNothingHoldsAWriteOnlyUntilItsDeadline) {
         EXPECT_FALSE(written.gone);
         EXPECT_GE(took, 199);
         EXPECT_LT(took, 1500);
-        EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+        EXPECT_EQ(fcntl(fd, F_GETFL), flags);
+        EXPECT_EQ(flags & O_NONBLOCK, 0);
     }
 }
 
@@ -140,35 +193,48 @@ void cutOnSignal(int) {
     cutOutput();
 }
 
-// A stop comes as a signal while the write waits for room: the write ends
-// there, long before its deadline, and the output queue drops what waited.
-TEST(Writer, ACutEndsAWriteUnderWayAndTheQueueDropsWhatWaited) {
-    Pipe pipe;
-    fill(pipe.writeEnd);
+// A stop comes as a signal while the write waits for room, and again after
+// the game resumed: each time the write ends there, long before its
+// deadline, and the output queue drops what waited. On a pipe the writer
+// opened afresh, and on a socket, whose shared description blocks.
+TEST(Writer, EachCutEndsAWriteUnderWayAndTheQueueDropsWhatWaited) {
     struct sigaction action = {}, previous = {};
     action.sa_handler = cutOnSignal;
     sigemptyset(&action.sa_mask);
     ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
-    const pthread_t self = pthread_self();
-    std::thread stopper([self] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        pthread_kill(self, SIGUSR1);
-    });
-    int64_t took = 0;
-    bool dropped = false;
-    {
-        Redirect out(STDOUT_FILENO, pipe.writeEnd);
-        openWriter();
-        ASSERT_TRUE(queueOutput(std::string(1000, 'f')));
-        int64_t start = now_ms();
-        sendOutput(start + 5000);
-        took = now_ms() - start;
-        dropped = outputTaken();
+    for (const FullOutput& c :
+         {FullOutput{"pipe", Kind::Pipe}, FullOutput{"socket", Kind::Socket}}) {
+        Pipe pipe;
+        SocketPair socket;
+        const int fd = c.kind == Kind::Pipe ? pipe.writeEnd : socket.ends[0];
+        const int otherEnd = c.kind == Kind::Pipe ? pipe.readEnd : socket.ends[1];
+        fill(fd);
+        for (int cut = 1; cut <= 2; cut++) {
+            SCOPED_TRACE(std::string(c.what) + ", cut " + std::to_string(cut));
+            const pthread_t self = pthread_self();
+            std::thread stopper([self] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                pthread_kill(self, SIGUSR1);
+            });
+            int64_t took = 0;
+            bool queued = false, dropped = false;
+            {
+                Redirect out(STDOUT_FILENO, fd);
+                Rescuer rescuer(otherEnd);
+                openWriter();
+                queued = queueOutput(std::string(1000, 'f'));
+                int64_t start = now_ms();
+                sendOutput(start + 5000);
+                took = now_ms() - start;
+                dropped = outputTaken();
+            }
+            stopper.join();
+            ASSERT_TRUE(queued);
+            EXPECT_LT(took, 2500) << "the cut did not end the write";
+            EXPECT_TRUE(dropped) << "what waited goes out after the cut";
+        }
     }
-    stopper.join();
     sigaction(SIGUSR1, &previous, nullptr);
-    EXPECT_LT(took, 2500) << "the cut did not end the write";
-    EXPECT_TRUE(dropped) << "what waited goes out after the cut";
 }
 
 } // namespace

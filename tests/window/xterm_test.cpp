@@ -97,6 +97,18 @@ TEST_F(Xterm, RightArrowKeysMoveTheCrosshairTwoCellsAPress) {
 // cursor after it.
 constexpr int PROMPT_ROW = GRID_ROWS, CURSOR_COL = 2;
 
+// What a shot shows where the prompt belongs, for failure messages: the
+// start of the row below the picture, a character a cell: '#' the block
+// cursor, '.' the same as the row's far end (blank), 'x' anything else.
+std::string atThePrompt(const TerminalWindow& terminal, const Screenshot& shot) {
+    std::string text = "row " + std::to_string(PROMPT_ROW) + ": ";
+    for (int col = 0; col < 8; col++)
+        text += terminal.blockCursor(shot, PROMPT_ROW, col) ? '#'
+                : terminal.blank(shot, PROMPT_ROW, col)     ? '.'
+                                                            : 'x';
+    return text;
+}
+
 TEST_F(Xterm, QuitGivesTheShellBackWithItsCursorAndTheNextCommandRuns) {
     open({"bash", "--norc", "--noprofile", "-i"}, {"PS1=$ ", "GAME=" + gamePath()});
     if (!ready()) return;
@@ -112,9 +124,11 @@ TEST_F(Xterm, QuitGivesTheShellBackWithItsCursorAndTheNextCommandRuns) {
                terminal_->blockCursor(s, PROMPT_ROW, CURSOR_COL);
     };
     Screenshot back = terminal_->waitForShot(shellBack);
-    EXPECT_FALSE(terminal_->blank(back, PROMPT_ROW, 0)) << "no prompt below the picture";
+    EXPECT_FALSE(terminal_->blank(back, PROMPT_ROW, 0)) << "no prompt below the picture:\n"
+                                                        << atThePrompt(*terminal_, back);
     EXPECT_TRUE(terminal_->blockCursor(back, PROMPT_ROW, CURSOR_COL))
-        << "no cursor after the prompt";
+        << "no cursor after the prompt:\n"
+        << atThePrompt(*terminal_, back);
     // The last picture stays above it.
     EXPECT_TRUE(cellsShow(terminal_->picture(back), everyCell(menuAsDrawn(START_POINTER_X))));
 
