@@ -1,6 +1,6 @@
 // The content check: the shipped game passes it, and each slip an author is
 // likely to make, made in a small game of its own, is named by it.
-#include "rules/content_check.h"
+#include "content_check.h"
 
 #include <gtest/gtest.h>
 
@@ -197,7 +197,8 @@ const Slip SLIPS[] = {
      "in the rules of scene \"Level\""},
     {"a text wider than the picture",
      [](SmallGame& g) { g.then[1] = "show text Hint at 200 110 2 CLICK TO PLAY"; },
-     ContentProblem::TextTooWide, 1, "runs to x 356, past the picture's 320 pixels"},
+     ContentProblem::TextOutside, 1,
+     "is drawn from x 200 to 353, y 110 to 123: past its right edge"},
     {"a text that is never shown", [](SmallGame& g) { g.then[3] = "hide text Tip"; },
      ContentProblem::NoText, 3, "no rule of scene \"Menu\" shows a text \"Tip\""},
     {"a rule not enabled", [](SmallGame& g) { g.enabled[9] = 0; }, ContentProblem::NotEnabled, 9,
