@@ -11,9 +11,11 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <set>
 
 // The build names the files the shipped content stands in (CMakeLists.txt).
@@ -788,37 +790,74 @@ bool lastRuleUnlisted(const std::vector<ContentFinding>& findings, int32_t last)
     return false;
 }
 
-// The place a rule was put at in the middle of the table, or -1.
-int32_t movedFrom(const ContentTables& content, const std::vector<ContentFinding>& findings) {
+// The places a rule may have been put at in the middle of the table: each
+// from which on moving the lists' entries leaves only that rule unlisted.
+// Where the rules before and after it read well in the same list, it could
+// be either.
+std::vector<int32_t> movedFrom(const ContentTables& content,
+                               const std::vector<ContentFinding>& findings) {
     int32_t count = int32_t(std::min(content.when.size(), content.then.size()));
-    if (findings.size() < 2 || !lastRuleUnlisted(findings, count - 1)) return -1;
+    std::vector<int32_t> places;
+    if (findings.size() < 2 || !lastRuleUnlisted(findings, count - 1)) return places;
     for (int32_t k = 0; k + 1 < count; k++) {
         ShiftedContent copy;
         shift(copy, content, k);
-        if (onlyUnlisted(run(copy.tables), k)) return k;
+        if (onlyUnlisted(run(copy.tables), k)) places.push_back(k);
     }
+    return places;
+}
+
+// The number written before each rule's row in the source, "/* 12 */", or
+// -1 for a row without one; empty when the source is not at hand.
+std::vector<int32_t> writtenNumbers(const ContentSource& source, size_t count) {
+    std::vector<int32_t> numbers;
+    std::ifstream file(source.file ? source.file : "");
+    std::string line;
+    for (int32_t at = 1; file && std::getline(file, line); at++) {
+        if (at < source.firstRuleLine) continue;
+        if (numbers.size() == count) break;
+        int32_t number = -1;
+        if (std::sscanf(line.c_str(), " /* %d */", &number) != 1) number = -1;
+        numbers.push_back(number);
+    }
+    return numbers;
+}
+
+// Of the places a rule may have been put at, the one whose row's written
+// number is not its place, when the source says.
+int32_t writtenPlace(const ContentSource& source, size_t count,
+                     const std::vector<int32_t>& places) {
+    std::vector<int32_t> numbers = writtenNumbers(source, count);
+    for (int32_t k : places)
+        if (size_t(k) < numbers.size() && numbers[size_t(k)] != k) return k;
     return -1;
 }
 
-ContentFinding movedRule(const ContentTables& content, int32_t k) {
-    std::string rows = quoted(content.when[size_t(k)] ? content.when[size_t(k)] : "") + " / " +
-                       quoted(content.then[size_t(k)] ? content.then[size_t(k)] : "");
-    int32_t line = content.source.firstRuleLine > 0 ? content.source.firstRuleLine + k : 0;
-    return {RuleMoved,
-            k,
-            "",
-            "rule " + std::to_string(k) + ": " + rows +
-                ": a new rule in the middle of the table moves every rule behind it one place "
-                "on, and the lists name rules by their place: put it at the end",
-            content.source.file,
-            line};
+std::string rowsOf(const ContentTables& content, int32_t k) {
+    return quoted(content.when[size_t(k)] ? content.when[size_t(k)] : "") + " / " +
+           quoted(content.then[size_t(k)] ? content.then[size_t(k)] : "");
+}
+
+ContentFinding movedRule(const ContentTables& content, const std::vector<int32_t>& places) {
+    int32_t k = writtenPlace(content.source, content.when.size(), places);
+    const char* why = " moves every rule behind it one place on, and the lists name rules by "
+                      "their place: put the new rule at the end of the table";
+    std::string message =
+        k >= 0 || places.size() == 1
+            ? "rule " + std::to_string(k >= 0 ? k : places[0]) + ": " +
+                  rowsOf(content, k >= 0 ? k : places[0]) + ": a rule put in the middle" + why
+            : "rules " + std::to_string(places.front()) + " to " + std::to_string(places.back()) +
+                  ": one of them, put in the middle of the table," + why;
+    int32_t rule = k >= 0 ? k : places.front();
+    int32_t line = content.source.firstRuleLine > 0 ? content.source.firstRuleLine + rule : 0;
+    return {RuleMoved, rule, "", message, content.source.file, line};
 }
 
 } // namespace
 
 std::vector<ContentFinding> checkContent(const ContentTables& content) {
     std::vector<ContentFinding> findings = run(content);
-    int32_t k = movedFrom(content, findings);
-    if (k >= 0) return {movedRule(content, k)};
+    std::vector<int32_t> places = movedFrom(content, findings);
+    if (!places.empty()) return {movedRule(content, places)};
     return findings;
 }

@@ -68,7 +68,7 @@ Operand factor(Cursor& c, const char* after) {
     }
     if (next >= '0' && next <= '9') return number(c);
     if (isNameStart(next)) return name(c);
-    if (next == '\0') {
+    if (next == '\0' || next == ')') {
         slip(c, std::string("a number or name is missing ") + after);
         return {};
     }
