@@ -301,9 +301,22 @@ void checkImage(const Site& at, const Field& field) {
     say(at, NoImage, field.text, "there is no image " + quoted(field.text));
 }
 
+// The bytes of a message that the font has no glyph for, each once.
+void checkGlyphs(const Site& at, const std::string& drawn) {
+    std::string lacking;
+    for (char c : drawn)
+        if (c != '?' && glyphOf(c) == glyphOf('?') && lacking.find(c) == std::string::npos)
+            lacking.push_back(c);
+    if (lacking.empty()) return;
+    std::string bytes;
+    for (char c : lacking) bytes += (bytes.empty() ? "" : ", ") + std::to_string(uint8_t(c));
+    say(at, NoGlyph, lacking,
+        std::string("the font has no glyph for byte") + (lacking.size() > 1 ? "s " : " ") + bytes +
+            ": it is drawn as \"?\"");
+}
+
 // The message as drawn, each $name as one digit (its value has one at
-// least); the names read go into the uses, and bytes without a glyph are
-// reported.
+// least); the names read go into the uses.
 std::string drawnMessage(const Site& at, const std::string& message) {
     std::string drawn;
     for (const char* from = message.c_str(); *from;) {
@@ -314,12 +327,9 @@ std::string drawnMessage(const Site& at, const std::string& message) {
             from += 1 + run;
             continue;
         }
-        if (*from != '?' && glyphOf(*from) == glyphOf('?'))
-            say(at, NoGlyph, std::string(1, *from),
-                "the font has no glyph for byte " + std::to_string(uint8_t(*from)) +
-                    ": it is drawn as \"?\"");
         drawn.push_back(*from++);
     }
+    checkGlyphs(at, drawn);
     return drawn;
 }
 

@@ -306,7 +306,7 @@ std::vector<Slip> textSlips() {
          "scale 0 is below 1: the text is drawn at scale " + std::to_string(DEFAULT_TEXT_SCALE)},
         {"a byte the font lacks",
          [](SmallGame& g) { g.then[1] = "show text Hint at 90 110 1 CAF\xc3\x89"; }, NoGlyph, 1,
-         "the font has no glyph for byte 195: it is drawn as \"?\""},
+         "the font has no glyph for bytes 195, 137: it is drawn as \"?\""},
         {"a tab in a text", [](SmallGame& g) { g.then[1] = "show text Hint at 90 110 1 A\tB"; },
          NoGlyph, 1, "no glyph for byte 9"},
         {"a text one byte over its field",
