@@ -91,6 +91,7 @@ struct Check {
     std::vector<Use> uses;
     std::vector<int32_t> listed;
     std::vector<ContentFinding> found;
+    std::set<std::string> said; // each finding's matter, to say it once
 };
 
 std::string sceneName(const ContentTables& content, int32_t scene) {
@@ -116,15 +117,16 @@ struct Slip {
     std::string detail;
 };
 
-bool sameSlip(const ContentFinding& earlier, const ContentFinding& now) {
-    return earlier.problem == now.problem && earlier.rule == now.rule && earlier.name == now.name &&
-           earlier.message == now.message;
+// Records a finding once: `said` is what it says about what, without the
+// list it was found in.
+void record(Check& c, const std::string& said, ContentFinding finding) {
+    if (!c.said.insert(said).second) return;
+    c.found.push_back(std::move(finding));
 }
 
-void record(Check& c, ContentFinding finding) {
-    for (const ContentFinding& earlier : c.found)
-        if (sameSlip(earlier, finding)) return;
-    c.found.push_back(std::move(finding));
+std::string saying(ContentProblem problem, int32_t rule, const std::string& about,
+                   const std::string& detail) {
+    return std::to_string(int(problem)) + " " + std::to_string(rule) + " " + about + "\n" + detail;
 }
 
 // A slip about the tables themselves, at a spot of theirs.
@@ -132,24 +134,22 @@ void reportAt(Check& c, const Spot& spot, const Slip& slip) {
     const ContentSource& source = c.content.source;
     const char* file = spot.deliberate ? source.deliberateFile : source.file;
     std::string opening = spot.rule >= 0 ? "rule " + std::to_string(spot.rule) + ": " : "";
-    record(c,
+    record(c, saying(slip.problem, spot.rule, slip.name, opening + slip.detail),
            {slip.problem, spot.rule, slip.name, opening + slip.detail, file, lineOf(source, spot)});
 }
 
 // A slip of a rule's phrase in one list. A rule listed in several places
-// says it once: the report names the phrase, not the list.
+// says it once: what is said is about the phrase, not the list; a slip of no
+// phrase (a rule twice in one list) is the list's own.
 void reportRule(Check& c, int32_t rule, const Place& place, const char* phrase, const Slip& slip) {
-    for (const ContentFinding& earlier : c.found)
-        if (earlier.rule == rule && earlier.problem == slip.problem && earlier.name == slip.name &&
-            phrase &&
-            earlier.message.find(quoted(phrase) + ": " + slip.detail) != std::string::npos)
-            return;
     std::string message = "rule " + std::to_string(rule) + ", " + place.where;
     if (phrase) message += ": " + quoted(phrase);
     message += ": " + slip.detail;
     Spot spot{rule, place.scene, place.templateIndex};
-    record(c, {slip.problem, rule, slip.name, message, c.content.source.file,
-               lineOf(c.content.source, spot)});
+    std::string about = phrase ? quoted(phrase) + " " + slip.name : place.where;
+    record(c, saying(slip.problem, rule, about, slip.detail),
+           {slip.problem, rule, slip.name, message, c.content.source.file,
+            lineOf(c.content.source, spot)});
 }
 
 bool hasTemplate(const Check& c, int32_t scene, const std::string& name) {
@@ -214,7 +214,7 @@ bool flagIsSet(uint8_t key) {
     return false;
 }
 
-void checkKey(const Site& at, const Field& field) {
+void checkKey(const Site& at, const Field& field, const Reading&) {
     const std::string& key = field.text;
     if (key.empty())
         say(at, Missing, key, "a field is missing: key");
@@ -226,7 +226,7 @@ void checkKey(const Site& at, const Field& field) {
         say(at, KeyFirstByteOnly, key, "only the first byte of " + quoted(key) + " is the key");
 }
 
-void checkNumber(const Site& at, const Field& field) {
+void checkNumber(const Site& at, const Field& field, const Reading&) {
     if (!std::isfinite(float(std::strtod(field.text.c_str(), nullptr))))
         say(at, BadNumber, field.text, quoted(field.text) + " is too large for a number");
 }
@@ -237,31 +237,31 @@ bool fitsInteger(const std::string& text) {
     return errno == 0 && value >= INT32_MIN && value <= INT32_MAX;
 }
 
-void checkInteger(const Site& at, const Field& field) {
+void checkInteger(const Site& at, const Field& field, const Reading&) {
     if (!fitsInteger(field.text))
         say(at, BadNumber, field.text,
             quoted(field.text) + " is larger than a whole number holds, " +
                 std::to_string(INT32_MAX));
 }
 
-void checkOperator(const Site& at, const Field& field) {
+void checkOperator(const Site& at, const Field& field, const Reading&) {
     static const char* const OPERATORS[] = {"==", "!=", ">", "<", ">=", "<="};
     for (const char* op : OPERATORS)
         if (field.text == op) return;
     say(at, BadOperator, field.text, quoted(field.text) + " is none of == != > < >= <=");
 }
 
-void checkVariableOrTimer(const Site& at, const Field& field) {
+void checkVariableOrTimer(const Site& at, const Field& field, const Reading&) {
     checkName(at, field.kind, field.text);
 }
 
-void checkExpression(const Site& at, const Field& field) {
+void checkExpression(const Site& at, const Field& field, const Reading&) {
     ExpressionReading reading = readExpression(field.text);
     for (const std::string& name : reading.names) checkName(at, FieldKind::VariableRead, name);
     for (const std::string& slip : reading.slips) say(at, BadExpression, "", slip);
 }
 
-void checkTextName(const Site& at, const Field& field) {
+void checkTextName(const Site& at, const Field& field, const Reading&) {
     const size_t room = sizeof(TextItem::name) - 1;
     if (field.text.size() > room)
         say(at, NameTooLong, field.text,
@@ -271,15 +271,15 @@ void checkTextName(const Site& at, const Field& field) {
         use(at, field.kind, field.text);
 }
 
-void checkTemplate(const Site& at, const Field& field) {
+void checkTemplate(const Site& at, const Field& field, const Reading&) {
     if (!hasTemplate(at.c, at.place.scene, field.text))
         say(at, NoTemplate, field.text,
             "scene " + sceneName(at.c.content, at.place.scene) + " has no template " +
                 quoted(field.text) + blankHint(field.text));
 }
 
-void checkActor(const Site& at, const Field& field) {
-    if (field.text != "self") return checkTemplate(at, field);
+void checkActor(const Site& at, const Field& field, const Reading&) {
+    if (field.text != "self") return checkTemplate(at, field, {});
     if (!at.place.tmpl) say(at, NoSelf, "self", "\"self\" names no actor in a scene's own rules");
 }
 
@@ -289,13 +289,13 @@ bool isScene(const ContentTables& content, const std::string& name) {
     return false;
 }
 
-void checkScene(const Site& at, const Field& field) {
+void checkScene(const Site& at, const Field& field, const Reading&) {
     if (!isScene(at.c.content, field.text))
         say(at, NoScene, field.text,
             "there is no scene " + quoted(field.text) + blankHint(field.text));
 }
 
-void checkImage(const Site& at, const Field& field) {
+void checkImage(const Site& at, const Field& field, const Reading&) {
     for (const ImageDef& image : at.c.content.images)
         if (field.text == image.name) return;
     say(at, NoImage, field.text, "there is no image " + quoted(field.text));
@@ -358,45 +358,26 @@ void checkMessage(const Site& at, const Field& field, const Reading& reading) {
                          at.phrase, drawn, placement});
 }
 
-void checkIgnored(const Site& at, const Field& field) {
+void checkIgnored(const Site& at, const Field& field, const Reading&) {
     if (!field.text.empty())
         say(at, LeftOver, field.text,
             "words left over after the last field: " + quoted(field.text));
 }
 
+// The check of each kind of field, in FieldKind's order.
+using FieldCheck = void (*)(const Site& at, const Field& field, const Reading& reading);
+constexpr FieldCheck FIELD_CHECKS[] = {
+    checkKey,        checkNumber,          checkInteger,
+    checkOperator,   checkVariableOrTimer, checkVariableOrTimer,
+    checkExpression, checkVariableOrTimer, checkVariableOrTimer,
+    checkTemplate,   checkActor,           checkScene,
+    checkImage,      checkTextName,        checkTextName,
+    checkMessage,    checkIgnored,
+};
+static_assert(std::size(FIELD_CHECKS) == size_t(FieldKind::Ignored) + 1);
+
 void checkField(const Site& at, const Field& field, const Reading& reading) {
-    switch (field.kind) {
-    case FieldKind::Key:
-        return checkKey(at, field);
-    case FieldKind::Number:
-        return checkNumber(at, field);
-    case FieldKind::Integer:
-        return checkInteger(at, field);
-    case FieldKind::Operator:
-        return checkOperator(at, field);
-    case FieldKind::VariableRead:
-    case FieldKind::VariableSet:
-    case FieldKind::TimerTested:
-    case FieldKind::TimerStarted:
-        return checkVariableOrTimer(at, field);
-    case FieldKind::Expression:
-        return checkExpression(at, field);
-    case FieldKind::TemplateName:
-        return checkTemplate(at, field);
-    case FieldKind::ActorName:
-        return checkActor(at, field);
-    case FieldKind::SceneName:
-        return checkScene(at, field);
-    case FieldKind::ImageName:
-        return checkImage(at, field);
-    case FieldKind::TextShown:
-    case FieldKind::TextName:
-        return checkTextName(at, field);
-    case FieldKind::Message:
-        return checkMessage(at, field, reading);
-    case FieldKind::Ignored:
-        return checkIgnored(at, field);
-    }
+    FIELD_CHECKS[size_t(field.kind)](at, field, reading);
 }
 
 // "collision with T" holds only for actors that collide, of a template that
@@ -734,7 +715,8 @@ void addPlaces(Check& c) {
 std::vector<ContentFinding> run(const ContentTables& content) {
     Check c{content, std::min({content.when.size(), content.then.size(), content.enabled.size()}),
             {},      {},
-            {},      {}};
+            {},      {},
+            {}};
     c.listed.assign(c.ruleCount, 0);
     addPlaces(c);
     for (const Place& place : c.places) {

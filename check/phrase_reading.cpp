@@ -92,6 +92,19 @@ int scanOne(const char* at, const Piece& piece, char (&word)[256], double& numbe
     return read == 1 ? consumed : -1;
 }
 
+// A conversion that stopped inside a word: a name longer than its field, or
+// a number with more than blanks behind it ("1,5").
+bool stoppedInWord(Scan& scan, const Piece& piece, const char* end) {
+    if (!*end || isBlank(*end)) return false;
+    std::string written = wordAround(scan.at, end);
+    scan.at = end;
+    bool isWord = piece.conversion.back() == 's';
+    fail(scan, isWord ? NameTooLong : NotWhole,
+         isWord ? quoted(written) + " is longer than its field, " + std::string(piece.conversion)
+                : quoted(written) + " does not read whole as a " + kindName(piece.kind));
+    return true;
+}
+
 // Reads one piece; false when it stops there.
 bool scanPiece(Scan& scan, const Piece& piece) {
     if (onlyBlanks(piece)) {
@@ -107,22 +120,10 @@ bool scanPiece(Scan& scan, const Piece& piece) {
         return false;
     }
     const char* end = scan.at + consumed;
-    if (literalOnly) {
-        scan.at = end;
-        return true;
-    }
-    std::string written = wordAround(scan.at, end);
-    if (*end && !isBlank(*end)) {
-        scan.at = end;
-        bool isWord = piece.conversion.back() == 's';
-        fail(scan, isWord ? NameTooLong : NotWhole,
-             isWord
-                 ? quoted(written) + " is longer than its field, " + std::string(piece.conversion)
-                 : quoted(written) + " does not read whole as a " + kindName(piece.kind));
-        return false;
-    }
-    scan.reading.fields.push_back(
-        {piece.kind, piece.conversion.back() == 's' ? word : written, number});
+    if (!literalOnly && stoppedInWord(scan, piece, end)) return false;
+    if (!literalOnly)
+        scan.reading.fields.push_back(
+            {piece.kind, piece.conversion.back() == 's' ? word : wordAround(scan.at, end), number});
     scan.at = end;
     return true;
 }
