@@ -24,6 +24,7 @@ file(COPY ${SOURCE_DIR}/ DESTINATION ${WORK_DIR}/source
 # walks the player up.
 set(pack ${WORK_DIR}/source/src/content/zephyr_outpost_pack.cpp)
 file(READ ${pack} text)
+set(original "${text}")
 set(row "RULE(\"key down w\", \"move actor self by 0 -4\")")
 string(FIND "${text}" "${row}" at)
 if(at LESS 0)
@@ -51,5 +52,23 @@ if(status EQUAL 0 OR found LESS 0 OR named LESS 0)
   message(FATAL_ERROR "building the game with a slip at ${pack}:${line} ended with status "
                       "${status}, expected a failure naming \"${expected}\":\n${out}")
 endif()
+file(WRITE ${pack} "${original}")
+
+# A filled sprite's colour component of 256 stops the build too, as the
+# compiler's error.
+set(images ${WORK_DIR}/source/src/content/images.cpp)
+file(READ ${images} text)
+string(REGEX REPLACE "= solid\\(([^,]+), [^,]+, " "= solid(\\1, 256, " slipped "${text}")
+if(slipped STREQUAL text)
+  message(FATAL_ERROR "no filled sprite to give a component of 256 in ${images}")
+endif()
+file(WRITE ${images} "${slipped}")
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build --target zephyr_outpost -j2
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+string(FIND "${out}" "a colour component is 0 to 255" named)
+if(status EQUAL 0 OR named LESS 0)
+  message(FATAL_ERROR "building the game with a colour component of 256 ended with status "
+                      "${status}, expected the compiler's error:\n${out}")
+endif()
 file(REMOVE_RECURSE ${WORK_DIR})
-message(STATUS "the build named the slip at ${pack}:${line}")
+message(STATUS "the build named the slip at ${pack}:${line} and stopped at a component of 256")
