@@ -1,6 +1,7 @@
 #include "content_check.h"
 
 #include "expression_reading.h"
+#include "moved_rule.h"
 #include "phrase_reading.h"
 #include "text_box.h"
 
@@ -729,127 +730,11 @@ std::vector<ContentFinding> run(const ContentTables& content) {
     return excuse(c);
 }
 
-// ---- A rule put in the middle of the table ----------------------------------------
-// The lists name rules by their place, so a rule put at place k moves every
-// rule behind it one place on, and the lists name the wrong ones: many
-// symptoms of one cause. The content with every list entry from k on moved
-// one place on too reads clean but for the new rule, in no list, when that
-// is what happened.
-
-// A copy of a content with its lists' entries from `from` on one more.
-struct ShiftedContent {
-    std::vector<SceneContent> scenes;
-    std::vector<Deliberate> deliberate;
-    std::deque<std::vector<Template>> templates;
-    std::deque<std::vector<int32_t>> lists;
-    ContentTables tables;
-};
-
-RuleList shifted(ShiftedContent& copy, const RuleList& list, int32_t from) {
-    std::vector<int32_t>& rules = copy.lists.emplace_back(list.rules, list.rules + list.count);
-    for (int32_t& rule : rules) rule += rule >= from ? 1 : 0;
-    return {rules.data(), list.count};
-}
-
-void shift(ShiftedContent& copy, const ContentTables& content, int32_t from) {
-    copy.tables = content;
-    for (const SceneContent& scene : content.scenes) {
-        SceneContent moved = scene;
-        std::vector<Template>& templates =
-            copy.templates.emplace_back(scene.templates, scene.templates + scene.templateCount);
-        for (Template& t : templates) t.actions = shifted(copy, t.actions, from);
-        moved.templates = templates.data();
-        moved.actions = shifted(copy, scene.actions, from);
-        copy.scenes.push_back(moved);
-    }
-    copy.tables.scenes = copy.scenes;
-    for (Deliberate entry : content.deliberate) {
-        entry.rule += entry.rule >= from ? 1 : 0;
-        copy.deliberate.push_back(entry);
-    }
-    copy.tables.deliberate = copy.deliberate;
-}
-
-bool onlyUnlisted(const std::vector<ContentFinding>& findings, int32_t rule) {
-    for (const ContentFinding& f : findings)
-        if (f.problem != InNoList || f.rule != rule) return false;
-    return true;
-}
-
-bool lastRuleUnlisted(const std::vector<ContentFinding>& findings, int32_t last) {
-    for (const ContentFinding& f : findings)
-        if (f.problem == InNoList && f.rule == last) return true;
-    return false;
-}
-
-// The places a rule may have been put at in the middle of the table: each
-// from which on moving the lists' entries leaves only that rule unlisted.
-// Where the rules before and after it read well in the same list, it could
-// be either.
-std::vector<int32_t> movedFrom(const ContentTables& content,
-                               const std::vector<ContentFinding>& findings) {
-    int32_t count = int32_t(std::min(content.when.size(), content.then.size()));
-    std::vector<int32_t> places;
-    if (findings.size() < 2 || !lastRuleUnlisted(findings, count - 1)) return places;
-    for (int32_t k = 0; k + 1 < count; k++) {
-        ShiftedContent copy;
-        shift(copy, content, k);
-        if (onlyUnlisted(run(copy.tables), k)) places.push_back(k);
-    }
-    return places;
-}
-
-// The number written before each rule's row in the source, "/* 12 */", or
-// -1 for a row without one; empty when the source is not at hand.
-std::vector<int32_t> writtenNumbers(const ContentSource& source, size_t count) {
-    std::vector<int32_t> numbers;
-    std::ifstream file(source.file ? source.file : "");
-    std::string line;
-    for (int32_t at = 1; file && std::getline(file, line); at++) {
-        if (at < source.firstRuleLine) continue;
-        if (numbers.size() == count) break;
-        int32_t number = -1;
-        if (std::sscanf(line.c_str(), " /* %d */", &number) != 1) number = -1;
-        numbers.push_back(number);
-    }
-    return numbers;
-}
-
-// Of the places a rule may have been put at, the one whose row's written
-// number is not its place, when the source says.
-int32_t writtenPlace(const ContentSource& source, size_t count,
-                     const std::vector<int32_t>& places) {
-    std::vector<int32_t> numbers = writtenNumbers(source, count);
-    for (int32_t k : places)
-        if (size_t(k) < numbers.size() && numbers[size_t(k)] != k) return k;
-    return -1;
-}
-
-std::string rowsOf(const ContentTables& content, int32_t k) {
-    return quoted(content.when[size_t(k)] ? content.when[size_t(k)] : "") + " / " +
-           quoted(content.then[size_t(k)] ? content.then[size_t(k)] : "");
-}
-
-ContentFinding movedRule(const ContentTables& content, const std::vector<int32_t>& places) {
-    int32_t k = writtenPlace(content.source, content.when.size(), places);
-    const char* why = " moves every rule behind it one place on, and the lists name rules by "
-                      "their place: put the new rule at the end of the table";
-    std::string message =
-        k >= 0 || places.size() == 1
-            ? "rule " + std::to_string(k >= 0 ? k : places[0]) + ": " +
-                  rowsOf(content, k >= 0 ? k : places[0]) + ": a rule put in the middle" + why
-            : "rules " + std::to_string(places.front()) + " to " + std::to_string(places.back()) +
-                  ": one of them, put in the middle of the table," + why;
-    int32_t rule = k >= 0 ? k : places.front();
-    int32_t line = content.source.firstRuleLine > 0 ? content.source.firstRuleLine + rule : 0;
-    return {RuleMoved, rule, "", message, content.source.file, line};
-}
-
 } // namespace
 
 std::vector<ContentFinding> checkContent(const ContentTables& content) {
     std::vector<ContentFinding> findings = run(content);
-    std::vector<int32_t> places = movedFrom(content, findings);
-    if (!places.empty()) return {movedRule(content, places)};
+    std::vector<int32_t> places = movedRulePlaces(content, findings, run);
+    if (!places.empty()) return {movedRuleFinding(content, places)};
     return findings;
 }
