@@ -4,6 +4,7 @@
 
 using enum ContentProblem;
 
+const int32_t DELIBERATE_LINE = __LINE__ + 1;
 const Deliberate DELIBERATE[] = {
     {KeyFirstByteOnly, 7, "ArrowUp",
      "the arrow-named rules test the A key: the arrows move the pointer, and the "

@@ -1,6 +1,6 @@
 // What the content means on purpose where a check of the content would call
 // it a slip: each case once, with its reason. The content check
-// (rules/content_check.h) reads this list and lets these cases pass.
+// (check/content_check.h) reads this list and lets these cases pass.
 #pragma once
 
 #include <cstdint>
@@ -27,13 +27,23 @@ enum class ContentProblem : uint8_t {
     TimerNeverTested,  // started in the scene and tested nowhere in it
     TimerNeverStarted, // tested in the scene and started nowhere in it
     TextTooLong,       // a text longer than its field
-    TextTooWide,       // a text that runs past the picture's right edge
+    TextOutside,       // a text drawn partly outside the picture
     InNoList,          // a rule that no list holds
-    NotEnabled,        // a rule whose enabled flag is not 1
+    NotEnabled,        // a rule whose enabled flag is 0
     NoRule,            // a list entry that is no rule's number
     SpriteOutOfRange,  // a template's sprite that is no image and not NO_SPRITE
     SameName,          // two templates of a scene, or two scenes, of one name
     NotFound,          // an entry of the deliberate list that matches nothing
+    BadExpression,     // an expression the reader only reads by counting a slip as 0
+    NoGlyph,           // a byte of a text that the font has no glyph for
+    KeyNeverSet,       // a key no typed byte sets the flag of (a click or quit key)
+    ListedTwice,       // a rule twice in one list
+    NoCollision,       // a collision that cannot happen: a template that does not collide
+    BadFlag,           // a flag (enabled, collides, initial) that is neither 0 nor 1
+    TooMany,           // more texts, variables, timers or actors than the engine keeps
+    NeverRunsOut,      // a timer started for no time, or for ever
+    BadNumber,         // a number too large for its field
+    RuleMoved,         // a rule put in the middle of the table, moving the ones behind it
 };
 
 // One deliberate case: the problem, the rule it is about (-1: any) and the
@@ -47,3 +57,5 @@ struct Deliberate {
 
 extern const Deliberate DELIBERATE[];
 extern const int32_t DELIBERATE_COUNT;
+// The line of deliberate.cpp that the list begins on, for the check's reports.
+extern const int32_t DELIBERATE_LINE;

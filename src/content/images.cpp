@@ -174,7 +174,14 @@ consteval Pixels<MAP_SIDE> decode(const char* const (&map)[MAP_SIDE]) {
     return pixels;
 }
 
-consteval Pixels<TILE_SIDE> solid(uint8_t r, uint8_t g, uint8_t b) {
+// A colour component, 0 to 255; any other stops the build.
+consteval uint8_t component(int32_t value) {
+    if (value < 0 || value > 255) throw "a colour component is 0 to 255";
+    return uint8_t(value);
+}
+
+consteval Pixels<TILE_SIDE> solid(int32_t red, int32_t green, int32_t blue) {
+    const uint8_t r = component(red), g = component(green), b = component(blue);
     Pixels<TILE_SIDE> pixels{};
     for (int32_t i = 0; i < TILE_SIDE * TILE_SIDE; i++) {
         pixels[i * 4 + 0] = r;

@@ -11,6 +11,7 @@
 // rule goes at the end, and RULE_COUNT in the header follows it. Every rule
 // takes part (ACTION_ENABLED is 1 for each).
 // clang-format off
+constexpr int32_t FIRST_RULE_LINE = __LINE__ + 2;
 #define ZEPHYR_RULES(RULE) \
     /*  0 */ RULE("mouse clicked on Start", "go to scene Level") \
     /*  1 */ RULE("scene started", "show text Title at 100 50 2 Zephyr Outpost") \
@@ -48,6 +49,9 @@
     /* 33 */ RULE("scene started", "show text WinTitle at 110 60 2 YOU WIN!") \
     /* 34 */ RULE("scene started", "show text RestartHint at 80 120 1 CLICK TO PLAY AGAIN") \
     /* 35 */ RULE("mouse clicked", "reset scene Level")
+constexpr int32_t RULES_END_LINE = __LINE__;
+static_assert(RULES_END_LINE - FIRST_RULE_LINE == RULE_COUNT,
+              "ZEPHYR_RULES holds one rule a line, with nothing between them");
 
 #define WHEN_OF(when, then) when,
 #define THEN_OF(when, then) then,
@@ -91,14 +95,17 @@ constexpr int32_t WIN_SCENE[] = {32, 33, 34, 35};
 // A scene's templates in table order; its initial actors follow that order.
 // Templates of one scene bear different names.
 //  name      collides  x    y    sprite         initial  rules
+constexpr int32_t S0_FIRST_ROW = __LINE__ + 2;
 constexpr Template S0_TEMPLATES[] = {
     {"Player", 1, 160, 120, NO_SPRITE, 1, NO_RULES},
 };
 
+constexpr int32_t S1_FIRST_ROW = __LINE__ + 2;
 constexpr Template S1_TEMPLATES[] = {
     {"Start", 1, 120, 150, SPRITE_BUTTON, 1, listOf(MENU_START)},
 };
 
+constexpr int32_t S2_FIRST_ROW = __LINE__ + 2;
 constexpr Template S2_TEMPLATES[] = {
     {"Player", 1, 160, 120, SPRITE_PLAYER, 1, listOf(LEVEL_PLAYER)},
     {"Gun", 0, 160, 120, SPRITE_GUN, 1, listOf(LEVEL_GUN)},
@@ -127,6 +134,7 @@ constexpr RuleList S2_T8_ACTIONS = S2_TEMPLATES[8].actions;
 
 // ---- Scenes ----------------------------------------------------------------
 //  name     templates                  initial variable    scene rules
+constexpr int32_t FIRST_SCENE_LINE = __LINE__ + 2;
 constexpr SceneContent SCENES[SCENE_COUNT] = {
     {"Main", S0_TEMPLATES, std::size(S0_TEMPLATES), "score", 0, NO_RULES},
     {"Menu", S1_TEMPLATES, std::size(S1_TEMPLATES), nullptr, 0, listOf(MENU_SCENE)},
@@ -135,6 +143,9 @@ constexpr SceneContent SCENES[SCENE_COUNT] = {
 };
 static_assert(SCENES[SCENE_COUNT - 1].name != nullptr,
               "SCENE_COUNT in zephyr_outpost_pack.h is the number of scenes in SCENES");
+
+const ContentLines CONTENT_LINES = {
+    FIRST_RULE_LINE, FIRST_SCENE_LINE, {S0_FIRST_ROW, S1_FIRST_ROW, S2_FIRST_ROW, 0}};
 
 constexpr RuleList S0_SCENE_ACTIONS = SCENES[SCENE_MAIN].actions;
 constexpr RuleList S1_SCENE_ACTIONS = SCENES[SCENE_MENU].actions;

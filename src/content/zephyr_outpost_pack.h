@@ -54,6 +54,15 @@ extern const RuleList S2_T0_ACTIONS, S2_T1_ACTIONS, S2_T2_ACTIONS, S2_T3_ACTIONS
     S2_T5_ACTIONS, S2_T6_ACTIONS, S2_T7_ACTIONS, S2_T8_ACTIONS;
 extern const RuleList S0_SCENE_ACTIONS, S1_SCENE_ACTIONS, S2_SCENE_ACTIONS, S3_SCENE_ACTIONS;
 
+// Where the tables' rows stand in zephyr_outpost_pack.cpp, one row a line,
+// for the content check to name a slip by its line as a compiler would.
+struct ContentLines {
+    int32_t firstRule;                  // rule r's row is r lines below
+    int32_t firstScene;                 // scene s's row is s lines below
+    int32_t firstTemplate[SCENE_COUNT]; // a scene's first template row, 0 for none
+};
+extern const ContentLines CONTENT_LINES;
+
 // The rule list of a template of the content, found by identity; nullptr for
 // any template that is not one of the content's.
 const RuleList* templateActions(const Template* tmpl);

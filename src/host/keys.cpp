@@ -180,6 +180,10 @@ void pollInput() {
     holdOrFeed(buffer, kept, fresh, ended);
 }
 
+bool setsKeyFlag(uint8_t byte) {
+    return byte != ESC && !isQuit(byte) && !isClick(byte);
+}
+
 bool feedInput(const uint8_t* bytes, int32_t n) {
     return walkInput(bytes, n, false) != QUIT;
 }

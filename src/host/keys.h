@@ -18,6 +18,10 @@ constexpr int64_t ESCAPE_WAIT_MS = 90;
 // ESC, ESC "[" or ESC "O" at the end of what waits is kept for the next polls
 // to complete, for ESCAPE_WAIT_MS at most, or until the input ends.
 void pollInput();
+// Whether a typed byte sets its key flag (STATE.keys at keyFlagIndex): the
+// click keys (Enter, Space, E), the quit keys (q, Q, Ctrl-C) and Escape,
+// which begins the arrows' sequences, set none.
+bool setsKeyFlag(uint8_t byte);
 // Handles one buffer of input bytes; false when they asked to quit.
 bool feedInput(const uint8_t* bytes, int32_t n);
 // Forgets an escape sequence kept from an earlier poll.

@@ -65,28 +65,11 @@ void fillTextBlock(int64_t left, int64_t top, int32_t size) {
         for (int64_t x = x0; x < x1; x++) plotOpaque(x, y, TEXT_WHITE);
 }
 
-// The glyph of a byte; bytes without one are drawn as "?".
-const uint8_t* glyphOf(char c) {
-    uint8_t byte = uint8_t(c);
-    if (byte < 32 || byte > 126) byte = '?';
-    return &FONT5X7[(byte - 32) * GLYPH_ROWS];
-}
-
 void drawGlyph(const uint8_t* rows, int64_t left, int64_t top, int32_t scale) {
     for (int32_t row = 0; row < GLYPH_ROWS; row++)
         for (int32_t column = 0; column < GLYPH_COLUMNS; column++)
             if (rows[row] & (0x10 >> column))
                 fillTextBlock(left + int64_t(column) * scale, top + int64_t(row) * scale, scale);
-}
-
-// A world or screen position as a pixel, truncated toward zero. Positions
-// beyond what an int holds stay at its ends instead of overflowing, and a
-// position that is not a number is drawn nowhere.
-int32_t toPixel(float v) {
-    if (std::isnan(v)) return INT32_MIN;
-    if (v >= 2147483648.0f) return INT32_MAX;
-    if (v < -2147483648.0f) return INT32_MIN;
-    return int32_t(v);
 }
 
 // Active actors in slot order, each unrotated at its position on screen.
@@ -109,7 +92,7 @@ void describeTexts(DrawnPicture& picture) {
         DrawnText& drawn = picture.texts[i];
         drawn.x = toPixel(item.x);
         drawn.y = toPixel(item.y);
-        drawn.scale = item.scale > 0 ? item.scale : DEFAULT_TEXT_SCALE;
+        drawn.scale = drawnTextScale(item.scale);
         std::memcpy(drawn.text, item.text, strnlen(item.text, sizeof item.text));
     }
 }

@@ -1,9 +1,11 @@
 // The 320 x 240 RGBA picture and what draws into it.
 #pragma once
 
+#include "content/font.h"
 #include "world/state.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 extern uint8_t FB[SCREEN_WIDTH * SCREEN_HEIGHT * 4];
@@ -15,6 +17,29 @@ inline int32_t fbUsedWidth() {
 }
 inline int32_t fbUsedHeight() {
     return std::clamp(STATE.fbHeight, 0, SCREEN_HEIGHT);
+}
+
+// A world or screen position as a pixel, truncated toward zero. Positions
+// beyond what an int holds stay at its ends instead of overflowing, and a
+// position that is not a number is drawn nowhere.
+inline int32_t toPixel(float v) {
+    if (std::isnan(v)) return INT32_MIN;
+    if (v >= 2147483648.0f) return INT32_MAX;
+    if (v < -2147483648.0f) return INT32_MIN;
+    return int32_t(v);
+}
+
+// The glyph of a byte; bytes without one are drawn as "?".
+inline const uint8_t* glyphOf(char c) {
+    uint8_t byte = uint8_t(c);
+    if (byte < 32 || byte > 126) byte = '?';
+    return &FONT5X7[(byte - 32) * GLYPH_ROWS];
+}
+
+// The size of a font pixel of a text of this scale: a scale below 1 is drawn
+// at the default one.
+inline int32_t drawnTextScale(int32_t scale) {
+    return scale > 0 ? scale : DEFAULT_TEXT_SCALE;
 }
 
 // Everything drawScene draws, read from the world in one walk: the scene, the
