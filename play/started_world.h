@@ -64,10 +64,13 @@ inline void startGame(unsigned seed = 1) {
 // the action of the button's rule run, as the click runs it, from the menu
 // as startGame leaves it. The button is the menu's one actor; its rule takes
 // the game to the level, built, with the text list emptied, not yet started.
-inline void enterLevel() {
+// Whether it did: a rule that goes elsewhere, or to no scene at all, leaves
+// the game where it was, and whoever wants the level stops there.
+inline bool enterLevel() {
     Actor* button = &STATE.scenes[MENU].actors[0];
     const RuleList& rules = startButton().actions;
     for (int32_t i = 0; i < rules.count; i++) execAction(rules.rules[i], button);
+    return STATE.currentScene == LEVEL && STATE.built[LEVEL] == 1;
 }
 
 // Frames of play without input.

@@ -75,10 +75,11 @@ bool showsTheCounter(const std::string& frame) {
 
 // The updates from the level's first one until an enemy catches the player,
 // who stands still: the level then resets and shows no counter for a frame.
-// The same game played headless counts them.
+// The same game played headless counts them; none when the start button
+// does not reach the level.
 int updatesUntilTheFirstReset() {
     started_world::startGame();
-    started_world::enterLevel();
+    if (!started_world::enterLevel()) return 0;
     update(started_world::FRAME_DT);
     int updates = 0;
     while (STATE.scenes[SCENE_LEVEL].started && updates < 1000) {

@@ -1,17 +1,47 @@
 #include "e2e/picture.h"
 
+#include "render/framebuffer.h"
+#include "started_world.h"
+
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <sstream>
 
 namespace e2e {
 
+std::vector<CellColours> drawnAlone(const Template& tmpl) {
+    static uint8_t kept[sizeof FB];
+    std::memcpy(kept, FB, sizeof FB);
+    const int32_t width = STATE.fbWidth, height = STATE.fbHeight;
+    STATE.fbWidth = SCREEN_WIDTH, STATE.fbHeight = SCREEN_HEIGHT;
+    clearFb();
+    blitImage(tmpl.sprite, int32_t(tmpl.x), int32_t(tmpl.y));
+    const std::string frame(encodeFrame().substr(FRAME_START.size()));
+    std::memcpy(FB, kept, sizeof FB);
+    STATE.fbWidth = width, STATE.fbHeight = height;
+
+    const Screen drawn = parseCapture(frame);
+    std::vector<CellColours> cells;
+    for (int row = 0; row < GRID_ROWS; row++)
+        for (int col = 0; col < GRID_COLUMNS; col++) {
+            const Cell& cell = drawn.at(row, col);
+            if (cell.upper() != BACKGROUND || cell.lower() != BACKGROUND)
+                cells.push_back({row, col, cell.upper(), cell.lower()});
+        }
+    return cells;
+}
+
 std::vector<CellColours> startButton() {
+    return drawnAlone(started_world::startButton());
+}
+
+std::vector<CellColours> shippedStartButton() {
     std::vector<CellColours> cells;
     for (int col = 30; col <= 33; col++) {
         cells.push_back({18, col, BACKGROUND, 71});
-        cells.push_back({19, col, BUTTON, BUTTON});
-        cells.push_back({20, col, BUTTON, 71});
+        cells.push_back({19, col, 84, 84});
+        cells.push_back({20, col, 84, 71});
     }
     return cells;
 }

@@ -7,6 +7,7 @@
 // otherwise the grey ramp 232 + average / 10 (16 for an average up to 7).
 #pragma once
 
+#include "content/zephyr_outpost_pack.h"
 #include "e2e/game_facts.h"
 #include "e2e/harness.h"
 
@@ -38,10 +39,18 @@ constexpr Box MENU_HINT{13, 22, 14, 58};
 // The level's counter "ENEMIES LEFT: 5" at (8, 4) in scale 1.
 constexpr Box LEVEL_COUNTER{0, 2, 1, 24};
 
-// The Start button, 16 x 16 at (120, 150): columns 30..33. Its top two pixel
-// rows fill half of row 18's lower half and its last two half of row 20's
-// lower half: (38, 140, 74) gives levels 1, 3, 1, that is 71.
+// The cells a template's sprite covers, drawn alone at its default place on
+// the background by the game's own drawing and encoding: what the content
+// makes of it, whatever its image, colour and place.
+std::vector<CellColours> drawnAlone(const Template& tmpl);
+
+// The menu's start button as drawnAlone draws it.
 std::vector<CellColours> startButton();
+// The shipped start button, worked out by hand: 16 x 16 at (120, 150) in
+// (51, 255, 102), palette 83, on columns 30..33. Its top two pixel rows fill
+// half of row 18's lower half and its last two half of row 20's lower half:
+// (38, 140, 74) gives levels 1, 3, 1, that is 71.
+std::vector<CellColours> shippedStartButton();
 
 // The finish block, 16 x 16 at (280, 120): rows 15 and 16, columns 70..73.
 std::vector<CellColours> finishBlock();

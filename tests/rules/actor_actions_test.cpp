@@ -15,7 +15,7 @@ class ActorActions : public ::testing::Test {
   protected:
     void SetUp() override {
         startGame();
-        enterLevel();
+        ASSERT_TRUE(enteredLevel());
     }
     Actor& player() { return levelActor(PLAYER); }
     Actor& gun() { return levelActor(GUN); }
@@ -208,7 +208,9 @@ TEST_F(ActorActions, CreateUsesTheTemplatesOfTheActionSceneOnly) {
 TEST_F(ActorActions, AFullActorTableCreatesNothingAndFiresNothing) {
     STATE.pointerX = 0;
     STATE.pointerY = 0;
-    while (scene(LEVEL).actorCount < MAX_ACTORS) execActionText("create actor Bullet", nullptr);
+    for (int32_t i = 0; i < MAX_ACTORS && scene(LEVEL).actorCount < MAX_ACTORS; i++)
+        execActionText("create actor Bullet", nullptr);
+    ASSERT_EQ(scene(LEVEL).actorCount, MAX_ACTORS) << "\"create actor Bullet\" filled no slot";
     Actor& last = levelActor(MAX_ACTORS - 1);
     EXPECT_NE(last.angle, 0.0f);
     last.angle = 0;

@@ -35,7 +35,7 @@ class ConditionWorld : public ::testing::TestWithParam<CondCase> {
   protected:
     void SetUp() override {
         startGame();
-        enterLevel();
+        ASSERT_TRUE(enteredLevel());
         STATE.keys[uint8_t('W')] = 1;
         STATE.keys[uint8_t('A')] = 1;
         STATE.keys[0xC3] = 1;
@@ -166,7 +166,7 @@ class Conditions : public ::testing::Test {
 };
 
 TEST_F(Conditions, ReadTheSceneCurrentAtTheMomentOfTheCall) {
-    enterLevel();
+    ASSERT_TRUE(enteredLevel());
     EXPECT_TRUE(
         evalCondText(("variable enemiesLeft == " + content_facts::shown(ENEMIES_AT_START)).c_str(),
                      UPDATE, nullptr));

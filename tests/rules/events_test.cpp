@@ -4,6 +4,8 @@
 #include "rules/events.h"
 #include "world/vars.h"
 
+#include <vector>
+
 using namespace game;
 
 namespace {
@@ -12,7 +14,7 @@ class Dispatch : public ::testing::Test {
   protected:
     void SetUp() override {
         startGame();
-        enterLevel();
+        ASSERT_TRUE(enteredLevel());
         STATE.keys[uint8_t('W')] = 1; // every Level Player walk moves it up a step
     }
     Actor& player() { return levelActor(PLAYER); }
@@ -48,12 +50,17 @@ TEST_F(Dispatch, AnInactiveActorStillReceivesItsEvent) {
     EXPECT_EQ(player().y, Y_AFTER_W);
 }
 
-TEST_F(Dispatch, SceneEventsRunOnlyTheListsOfScenesZeroToThree) {
+TEST_F(Dispatch, SceneEventsRunOnlyTheListsOfTheScenesWithContent) {
+    // The indices past the content's scenes, those outside the state, and
+    // the content's scenes whose own list is empty.
+    std::vector<int32_t> quiet = {-1, SCENE_COUNT, MAX_SCENES - 1, MAX_SCENES};
+    for (int32_t s = 0; s < SCENE_COUNT; s++)
+        if (SCENES[s].actions.count == 0) quiet.push_back(s);
     const State& before = snapshot();
-    for (int32_t scene : {-1, 0, 4, 15, 16}) fireSceneEvent(scene, EVENT_SCENE_STARTED);
+    for (int32_t s : quiet) fireSceneEvent(s, EVENT_SCENE_STARTED);
     EXPECT_TRUE(unchangedSince(before));
     fireSceneEvent(MENU, EVENT_SCENE_STARTED);
-    EXPECT_EQ(textOf("Title"), "Zephyr Outpost");
+    EXPECT_FALSE(unchangedSince(before)) << "the menu's own rules show its texts";
 }
 
 TEST_F(Dispatch, EventsReachOnlyTheListsThatAnswerThem) {

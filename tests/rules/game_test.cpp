@@ -15,14 +15,21 @@ class Game : public ::testing::Test {
   protected:
     void SetUp() override { startGame(); }
 
-    // Moves the pointer onto the Start button and clicks, then lets the Level
-    // run its first frame.
-    void startLevel() {
+    // Moves the pointer onto the Start button, where the arrows of the walk
+    // onto it leave it, and clicks, then lets the Level run its first frame.
+    // The test stops when the click does not reach the Level.
+    testing::AssertionResult startLevel() {
         frame();
-        STATE.pointerX = 128;
-        STATE.pointerY = 158;
+        const started_world::ButtonWalk walk = started_world::walkToStartButton();
+        STATE.pointerX = walk.endX;
+        STATE.pointerY = walk.endY;
         frame({.click = true});
+        if (STATE.currentScene != LEVEL)
+            return testing::AssertionFailure()
+                   << "a click at (" << walk.endX << ", " << walk.endY
+                   << ") on the start button left the game in scene " << STATE.currentScene;
         frame();
+        return testing::AssertionSuccess();
     }
     Actor& player() { return levelActor(PLAYER); }
     float enemiesLeft() { return getVar("enemiesLeft", LEVEL); }
@@ -64,15 +71,14 @@ TEST_F(Game, AClickBesideTheButtonStaysInTheMenu) {
 }
 
 TEST_F(Game, AClickOnTheButtonStartsTheLevel) {
-    startLevel();
+    ASSERT_TRUE(startLevel());
     EXPECT_EQ(STATE.currentScene, LEVEL);
-    ASSERT_EQ(STATE.textCount, 1);
     EXPECT_EQ(textOf("ECount"), enemiesLeftText(ENEMIES_AT_START));
     EXPECT_EQ(scene(LEVEL).actorCount, FIRST_FREE) << "no bullet before the first shot";
 }
 
 TEST_F(Game, WASDWalkThePlayerAndTheGunStaysOnIt) {
-    startLevel();
+    ASSERT_TRUE(startLevel());
     struct Step {
         const char* keys;
         float dx, dy;
@@ -89,7 +95,7 @@ TEST_F(Game, WASDWalkThePlayerAndTheGunStaysOnIt) {
 }
 
 TEST_F(Game, TheCameraFollowsThePlayer) {
-    startLevel();
+    ASSERT_TRUE(startLevel());
     for (int i = 0; i < 10; i++) frame({.keys = "d"});
     EXPECT_GT(STATE.camX, 0.0f);
     EXPECT_LT(STATE.camX, player().x - 160);
@@ -98,7 +104,7 @@ TEST_F(Game, TheCameraFollowsThePlayer) {
 }
 
 TEST_F(Game, ABulletFiredAtAnEnemyRemovesItAndTheCounterFalls) {
-    startLevel();
+    ASSERT_TRUE(startLevel());
     const Actor& enemy = levelActor(ENEMY1); // straight above the player
     pointAt(enemy.x, enemy.y);
     frame({.click = true});
@@ -113,7 +119,7 @@ TEST_F(Game, ABulletFiredAtAnEnemyRemovesItAndTheCounterFalls) {
 }
 
 TEST_F(Game, AnEnemyTouchingThePlayerResetsTheLevel) {
-    startLevel();
+    ASSERT_TRUE(startLevel());
     frame({.keys = "a"});
     frame({.click = true});
     scene(LEVEL).vars[0].value = 3;
@@ -132,7 +138,7 @@ TEST_F(Game, AnEnemyTouchingThePlayerResetsTheLevel) {
 }
 
 TEST_F(Game, TouchingTheFinishBlockWins) {
-    startLevel();
+    ASSERT_TRUE(startLevel());
     player().x = 252;
     for (int i = 0; i < 3 && STATE.currentScene == LEVEL; i++) frame({.keys = "d"});
     EXPECT_EQ(STATE.currentScene, WIN);
@@ -144,7 +150,7 @@ TEST_F(Game, TouchingTheFinishBlockWins) {
 }
 
 TEST_F(Game, ShootingAllFiveWins) {
-    startLevel();
+    ASSERT_TRUE(startLevel());
     shootEnemies(600);
     EXPECT_EQ(STATE.currentScene, WIN);
     EXPECT_EQ(enemiesLeft(), 0.0f);
@@ -156,7 +162,7 @@ TEST_F(Game, AResetInTheFrameOfAHitLeavesEveryEnemyToShoot) {
     // In one update Enemy1 touches the Player, which resets the Level, and a
     // bullet hits Enemy3, whose turn comes after the reset: the rebuilt Enemy3
     // must not take the hit of a bullet that is gone.
-    startLevel();
+    ASSERT_TRUE(startLevel());
     Actor& enemy1 = levelActor(ENEMY1);
     enemy1.x = player().x;
     enemy1.y = player().y + 10;
@@ -183,7 +189,7 @@ TEST_F(Game, AResetInTheFrameOfAHitLeavesEveryEnemyToShoot) {
 }
 
 TEST_F(Game, AClickOnTheWinScreenPlaysAgain) {
-    startLevel();
+    ASSERT_TRUE(startLevel());
     player().x = 262;
     frame();
     ASSERT_EQ(STATE.currentScene, WIN);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "content_facts.h"
+#include "level_entry.h"
 #include "rules/actions.h"
 #include "started_world.h"
 #include "state_snapshot.h"
@@ -53,7 +54,6 @@ struct Input {
     bool click = false;    // Enter pressed after them
 };
 
-using started_world::enterLevel;
 using started_world::startGame;
 
 // One frame of the loop's budget as the game plays it: the frame's keys typed,

@@ -54,7 +54,7 @@ class Update : public ::testing::Test {
   protected:
     void SetUp() override {
         startGame();
-        enterLevel();
+        ASSERT_TRUE(enteredLevel());
     }
     SceneState& level() { return scene(LEVEL); }
 };

@@ -3,6 +3,7 @@
 // of breakage.
 #include "case_name.h"
 #include "invariants.h"
+#include "level_entry.h"
 #include "started_world.h"
 #include "world/pairs.h"
 
@@ -17,7 +18,7 @@ using started_world::LEVEL;
 TEST(Invariants, HoldForTheGameAsItStartsAndPlays) {
     started_world::startGame();
     EXPECT_EQ(invariants::brokenInvariant(), "");
-    started_world::enterLevel();
+    ASSERT_TRUE(enteredLevel());
     started_world::playFrames(30);
     EXPECT_EQ(invariants::brokenInvariant(), "");
 }
@@ -95,7 +96,7 @@ class Invariants : public testing::TestWithParam<Breakage> {
   protected:
     void SetUp() override {
         started_world::startGame();
-        started_world::enterLevel();
+        ASSERT_TRUE(enteredLevel());
         started_world::playFrames(2);
     }
     void TearDown() override { EVENT_DEPTH = 0; }

@@ -176,14 +176,17 @@ TEST_F(Scenes, IndicesOutOfRangeChangeNothing) {
 }
 
 TEST(AttachSprite, SizesTheBoxFromTheImage) {
-    const struct {
+    struct Case {
         int32_t index, sprite, w, h;
-    } cases[] = {
-        {0, 0, 24, 24},   {1, 1, 24, 24},        {2, 2, 24, 24},        {3, 3, 24, 24},
-        {4, 4, 16, 16},   {5, 5, 16, 16},        {6, -1, 16, 16},       {-1, -1, 16, 16},
-        {-2, -1, 16, 16}, {INT_MAX, -1, 16, 16}, {INT_MIN, -1, 16, 16},
     };
-    for (const auto& c : cases) {
+    // Every image gives its own size; every other index none and the box
+    // of an actor without one.
+    std::vector<Case> cases;
+    for (int32_t i = 0; i < IMAGE_COUNT; i++)
+        cases.push_back({i, i, IMAGES[i].width, IMAGES[i].height});
+    for (int32_t index : {IMAGE_COUNT, -1, -2, INT_MAX, INT_MIN})
+        cases.push_back({index, NO_SPRITE, NO_IMAGE_SIDE, NO_IMAGE_SIDE});
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "index " << c.index);
         Actor actor = {&S2_TEMPLATES[3], 5, 6, 1.5f, 0, 3, 99, 77};
         attachSprite(&actor, c.index);
