@@ -53,9 +53,15 @@ std::vector<CellColours> enemyAtY198(int col) {
                       "102/59 109/66 146/60 223/60 103/59 145/60"});
 }
 
+// The finish block, 16 x 16 at (280, 120) in (51, 255, 255): palette 87 on
+// rows 15 and 16, columns 70..73.
+std::vector<CellColours> shippedFinishBlock() {
+    return cellBlock(15, 70, {"87/87 87/87 87/87 87/87", "87/87 87/87 87/87 87/87"});
+}
+
 std::vector<CellColours> firstLevelFrame() {
     return joined({playerAndGun(), enemyAt160x24(), enemyAt251x90(), enemyAtY198(54),
-                   enemyAtY198(26), enemyAt69x90(), finishBlock(),
+                   enemyAtY198(26), enemyAt69x90(), shippedFinishBlock(),
                    crosshairAt(onStartButton().x, onStartButton().y)});
 }
 
@@ -96,7 +102,8 @@ TEST_P(StartButton, ClickShowsTheLevel) {
     // The enemies move, but the player, the gun on it, the finish block and
     // the pointer stay put, and the counter is shown.
     const std::vector<CellColours> still =
-        joined({playerAndGun(), finishBlock(), crosshairAt(onStartButton().x, onStartButton().y)});
+        joined({drawnAlone({&levelTemplate("Player"), &levelTemplate("Gun")}), finishBlock(),
+                crosshairAt(onStartButton().x, onStartButton().y)});
     Screen level = tmux.waitForScreen(
         [&](const Screen& s) { return cellsShow(s, still) && drawnIn(s, LEVEL_COUNTER); });
     EXPECT_TRUE(cellsShow(level, still));
@@ -112,7 +119,8 @@ TEST_P(StartButton, ClickShowsTheLevel) {
     ASSERT_GT(first, 0u) << "the recording begins inside the level";
     EXPECT_NE(frames[first - 1].find(backgroundOf(BUTTON)), std::string::npos)
         << "the frame before the level is not the menu";
-    EXPECT_TRUE(screenShows(replay(frames[first]), firstLevelFrame()));
+    EXPECT_TRUE(screenShows(replay(frames[first]), firstLevelFrame()))
+        << "the shipped level's first picture changed: it is not the one worked out by hand";
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, StartButton,

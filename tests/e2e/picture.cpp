@@ -10,13 +10,14 @@
 
 namespace e2e {
 
-std::vector<CellColours> drawnAlone(const Template& tmpl) {
+std::vector<CellColours> drawnAlone(const std::vector<const Template*>& templates) {
     static uint8_t kept[sizeof FB];
     std::memcpy(kept, FB, sizeof FB);
     const int32_t width = STATE.fbWidth, height = STATE.fbHeight;
     STATE.fbWidth = SCREEN_WIDTH, STATE.fbHeight = SCREEN_HEIGHT;
     clearFb();
-    blitImage(tmpl.sprite, int32_t(tmpl.x), int32_t(tmpl.y));
+    for (const Template* tmpl : templates)
+        blitImage(tmpl->sprite, int32_t(tmpl->x), int32_t(tmpl->y));
     const std::string frame(encodeFrame().substr(FRAME_START.size()));
     std::memcpy(FB, kept, sizeof FB);
     STATE.fbWidth = width, STATE.fbHeight = height;
@@ -32,8 +33,17 @@ std::vector<CellColours> drawnAlone(const Template& tmpl) {
     return cells;
 }
 
+const Template& levelTemplate(const char* name) {
+    const SceneContent& level = SCENES[started_world::LEVEL];
+    for (int32_t i = 0; i < level.templateCount; i++)
+        if (std::strcmp(level.templates[i].name, name) == 0) return level.templates[i];
+    ADD_FAILURE() << "the level has no template " << name;
+    static const Template none{};
+    return none;
+}
+
 std::vector<CellColours> startButton() {
-    return drawnAlone(started_world::startButton());
+    return drawnAlone({&started_world::startButton()});
 }
 
 std::vector<CellColours> shippedStartButton() {
@@ -47,10 +57,7 @@ std::vector<CellColours> shippedStartButton() {
 }
 
 std::vector<CellColours> finishBlock() {
-    std::vector<CellColours> cells;
-    for (int row = 15; row <= 16; row++)
-        for (int col = 70; col <= 73; col++) cells.push_back({row, col, FINISH, FINISH});
-    return cells;
+    return drawnAlone({&levelTemplate("Finish")});
 }
 
 std::vector<CellColours> crosshairAt(int x, int y) {

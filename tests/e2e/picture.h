@@ -39,10 +39,14 @@ constexpr Box MENU_HINT{13, 22, 14, 58};
 // The level's counter "ENEMIES LEFT: 5" at (8, 4) in scale 1.
 constexpr Box LEVEL_COUNTER{0, 2, 1, 24};
 
-// The cells a template's sprite covers, drawn alone at its default place on
-// the background by the game's own drawing and encoding: what the content
-// makes of it, whatever its image, colour and place.
-std::vector<CellColours> drawnAlone(const Template& tmpl);
+// The cells the templates' sprites cover, drawn alone at their default
+// places on the background, in that order, by the game's own drawing and
+// encoding: what the content makes of them, whatever their images, colours
+// and places.
+std::vector<CellColours> drawnAlone(const std::vector<const Template*>& templates);
+// The level's template of that name (a failure, and a template without an
+// image, when there is none).
+const Template& levelTemplate(const char* name);
 
 // The menu's start button as drawnAlone draws it.
 std::vector<CellColours> startButton();
@@ -52,7 +56,7 @@ std::vector<CellColours> startButton();
 // (38, 140, 74) gives levels 1, 3, 1, that is 71.
 std::vector<CellColours> shippedStartButton();
 
-// The finish block, 16 x 16 at (280, 120): rows 15 and 16, columns 70..73.
+// The level's finish block as drawnAlone draws it.
 std::vector<CellColours> finishBlock();
 
 // The crosshair (9 green pixels across, 9 down) centred on a pointer whose x

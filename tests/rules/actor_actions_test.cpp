@@ -238,8 +238,9 @@ TEST_F(ActorActions, RemoveClearsTheActorBeforeItsRulesRun) {
     // A click on the Start button: the button's "mouse clicked on Start" rule
     // would go to the Level, but the button is no longer active for it.
     STATE.currentScene = MENU;
-    STATE.pointerX = 128;
-    STATE.pointerY = 158;
+    const started_world::ButtonWalk walk = started_world::walkToStartButton();
+    STATE.pointerX = walk.endX;
+    STATE.pointerY = walk.endY;
     STATE.clicked = 1;
     execActionText("remove actor Start", nullptr);
     EXPECT_EQ(actor(MENU, 0).active, 0);

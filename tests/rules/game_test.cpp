@@ -32,6 +32,10 @@ class Game : public ::testing::Test {
         return testing::AssertionSuccess();
     }
     Actor& player() { return levelActor(PLAYER); }
+    void standOnTheFinish() {
+        player().x = levelActor(FINISH).x;
+        player().y = levelActor(FINISH).y;
+    }
     float enemiesLeft() { return getVar("enemiesLeft", LEVEL); }
 
     // Aims at the nearest active enemy and clicks every fifth frame, until
@@ -52,22 +56,29 @@ class Game : public ::testing::Test {
 };
 
 TEST_F(Game, TheMenusFirstFrameShowsItsTexts) {
+    // The shipped menu's look: its title and hint as the game shows them.
+    const char* changed = "the shipped menu's texts changed";
     frame();
-    ASSERT_EQ(STATE.textCount, 2);
-    EXPECT_EQ(textOf("Title"), "Zephyr Outpost");
-    EXPECT_EQ(text("Title")->x, 100.0f);
-    EXPECT_EQ(text("Title")->y, 50.0f);
-    EXPECT_EQ(text("Title")->scale, 2);
-    EXPECT_EQ(textOf("Hint"), "CLICK THE BUTTON TO PLAY");
-    EXPECT_EQ(text("Hint")->scale, 1);
+    ASSERT_EQ(STATE.textCount, 2) << changed;
+    ASSERT_NE(text("Title"), nullptr) << changed;
+    ASSERT_NE(text("Hint"), nullptr) << changed;
+    EXPECT_EQ(textOf("Title"), "Zephyr Outpost") << changed;
+    EXPECT_EQ(text("Title")->x, 100.0f) << changed;
+    EXPECT_EQ(text("Title")->y, 50.0f) << changed;
+    EXPECT_EQ(text("Title")->scale, 2) << changed;
+    EXPECT_EQ(textOf("Hint"), "CLICK THE BUTTON TO PLAY") << changed;
+    EXPECT_EQ(text("Hint")->scale, 1) << changed;
 }
 
 TEST_F(Game, AClickBesideTheButtonStaysInTheMenu) {
     frame();
-    STATE.pointerX = 160;
+    const std::vector<ShownText> shown = textsShown();
+    const started_world::ButtonBox button = started_world::startButtonBox();
+    STATE.pointerX = button.x + button.width + 1;
+    STATE.pointerY = button.y;
     frame({.click = true});
     EXPECT_EQ(STATE.currentScene, MENU);
-    EXPECT_EQ(STATE.textCount, 2);
+    EXPECT_EQ(textsShown(), shown);
 }
 
 TEST_F(Game, AClickOnTheButtonStartsTheLevel) {
@@ -83,8 +94,11 @@ TEST_F(Game, WASDWalkThePlayerAndTheGunStaysOnIt) {
         const char* keys;
         float dx, dy;
     };
-    for (Step step : {Step{"w", 0, -4}, Step{"s", 0, 4}, Step{"a", -4, 0}, Step{"d", 4, 0},
-                      Step{"", 0, 0}, Step{"wd", 4, -4}}) {
+    // What each key's rule moves by, from the Level player's rules.
+    const Actor w = keyStep("key down w"), s = keyStep("key down s"), a = keyStep("key down a"),
+                d = keyStep("key down d");
+    for (Step step : {Step{"w", w.x, w.y}, Step{"s", s.x, s.y}, Step{"a", a.x, a.y},
+                      Step{"d", d.x, d.y}, Step{"", 0, 0}, Step{"wd", w.x + d.x, w.y + d.y}}) {
         float x = player().x, y = player().y;
         frame({.keys = step.keys});
         EXPECT_EQ(player().x, x + step.dx) << "keys \"" << step.keys << '"';
@@ -98,9 +112,9 @@ TEST_F(Game, TheCameraFollowsThePlayer) {
     ASSERT_TRUE(startLevel());
     for (int i = 0; i < 10; i++) frame({.keys = "d"});
     EXPECT_GT(STATE.camX, 0.0f);
-    EXPECT_LT(STATE.camX, player().x - 160);
+    EXPECT_LT(STATE.camX, player().x - SCREEN_HALF_WIDTH);
     for (int i = 0; i < 200; i++) frame();
-    EXPECT_NEAR(STATE.camX, player().x - 160, 0.01);
+    EXPECT_NEAR(STATE.camX, player().x - SCREEN_HALF_WIDTH, 0.01);
 }
 
 TEST_F(Game, ABulletFiredAtAnEnemyRemovesItAndTheCounterFalls) {
@@ -129,8 +143,8 @@ TEST_F(Game, AnEnemyTouchingThePlayerResetsTheLevel) {
     frame();
     EXPECT_EQ(STATE.currentScene, LEVEL);
     EXPECT_EQ(scene(LEVEL).actorCount, FIRST_FREE) << "the bullet is gone";
-    EXPECT_EQ(player().x, 160.0f);
-    EXPECT_EQ(enemy.x, 251.0f);
+    EXPECT_EQ(player().x, player().tmpl->x);
+    EXPECT_EQ(enemy.x, enemy.tmpl->x);
     EXPECT_EQ(enemiesLeft(), ENEMIES_AT_START);
     EXPECT_EQ(STATE.textCount, 0);
     frame();
@@ -139,14 +153,14 @@ TEST_F(Game, AnEnemyTouchingThePlayerResetsTheLevel) {
 
 TEST_F(Game, TouchingTheFinishBlockWins) {
     ASSERT_TRUE(startLevel());
-    player().x = 252;
+    // One step of D short of the finish block, level with it.
+    const Actor& finish = levelActor(FINISH);
+    player().x = finish.x - player().w - D_STEP;
+    player().y = finish.y;
     for (int i = 0; i < 3 && STATE.currentScene == LEVEL; i++) frame({.keys = "d"});
-    EXPECT_EQ(STATE.currentScene, WIN);
+    ASSERT_EQ(STATE.currentScene, WIN);
     frame();
-    EXPECT_EQ(textOf("WinTitle"), "YOU WIN!");
-    EXPECT_EQ(text("WinTitle")->scale, 2);
-    EXPECT_EQ(textOf("RestartHint"), "CLICK TO PLAY AGAIN");
-    EXPECT_EQ(STATE.textCount, 2);
+    EXPECT_EQ(textsShown(), textsShownAtStart(WIN));
 }
 
 TEST_F(Game, ShootingAllFiveWins) {
@@ -155,7 +169,7 @@ TEST_F(Game, ShootingAllFiveWins) {
     EXPECT_EQ(STATE.currentScene, WIN);
     EXPECT_EQ(enemiesLeft(), 0.0f);
     frame();
-    EXPECT_EQ(textOf("WinTitle"), "YOU WIN!");
+    EXPECT_EQ(textsShown(), textsShownAtStart(WIN));
 }
 
 TEST_F(Game, AResetInTheFrameOfAHitLeavesEveryEnemyToShoot) {
@@ -190,20 +204,20 @@ TEST_F(Game, AResetInTheFrameOfAHitLeavesEveryEnemyToShoot) {
 
 TEST_F(Game, AClickOnTheWinScreenPlaysAgain) {
     ASSERT_TRUE(startLevel());
-    player().x = 262;
+    standOnTheFinish();
     frame();
     ASSERT_EQ(STATE.currentScene, WIN);
     frame();
     frame({.click = true});
     EXPECT_EQ(STATE.currentScene, LEVEL);
-    EXPECT_EQ(player().x, 160.0f);
+    EXPECT_EQ(player().x, player().tmpl->x);
     EXPECT_EQ(STATE.textCount, 0);
     frame();
     EXPECT_EQ(textOf("ECount"), enemiesLeftText(ENEMIES_AT_START));
 
     // A second win: the Win scene does not start again, so it shows no text,
     // and a click still plays again.
-    player().x = 262;
+    standOnTheFinish();
     frame();
     ASSERT_EQ(STATE.currentScene, WIN);
     frame();

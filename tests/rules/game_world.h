@@ -5,6 +5,7 @@
 #include "content_facts.h"
 #include "level_entry.h"
 #include "rules/actions.h"
+#include "rules/events.h"
 #include "started_world.h"
 #include "state_snapshot.h"
 
@@ -14,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -94,6 +97,34 @@ inline const TextItem* text(const char* name) {
 inline std::string textOf(const char* name) {
     const TextItem* item = text(name);
     return item ? item->text : "<none>";
+}
+
+// The texts that a scene's own "scene started" rules show, by name, text and
+// scale, as its first frame shows them: the rules run on their own, from an
+// empty text list, with the state put back after.
+struct ShownText {
+    std::string name, text;
+    int32_t scale;
+    bool operator==(const ShownText&) const = default;
+};
+inline void PrintTo(const ShownText& t, std::ostream* os) {
+    *os << t.name << " \"" << t.text << "\" in scale " << t.scale;
+}
+inline std::vector<ShownText> textsShown() {
+    std::vector<ShownText> texts;
+    for (int32_t i = 0; i < STATE.textCount; i++)
+        texts.push_back({STATE.texts[i].name, STATE.texts[i].text, STATE.texts[i].scale});
+    return texts;
+}
+inline std::vector<ShownText> textsShownAtStart(int32_t sceneIndex) {
+    static State kept;
+    kept = STATE;
+    STATE.currentScene = sceneIndex;
+    STATE.textCount = 0;
+    fireSceneEvent(sceneIndex, EVENT_SCENE_STARTED);
+    std::vector<ShownText> texts = textsShown();
+    STATE = kept;
+    return texts;
 }
 
 // Points at a world position, converted to the screen through the camera.

@@ -82,8 +82,9 @@ TEST_F(Update, SceneStartedRunsBeforeTheActorsAreUpdated) {
     // A click on the Menu's first frame: its start rules show the texts, then
     // the Start button's rule goes to the Level and empties them.
     STATE.currentScene = MENU;
-    STATE.pointerX = 125;
-    STATE.pointerY = 155;
+    const started_world::ButtonWalk walk = started_world::walkToStartButton();
+    STATE.pointerX = walk.endX;
+    STATE.pointerY = walk.endY;
     frame({.click = true});
     EXPECT_EQ(STATE.currentScene, LEVEL);
     EXPECT_EQ(STATE.textCount, 0);
