@@ -104,10 +104,12 @@ TEST_P(StartButton, ClickShowsTheLevel) {
     const std::vector<CellColours> still =
         joined({drawnAlone({&levelTemplate("Player"), &levelTemplate("Gun")}), finishBlock(),
                 crosshairAt(onStartButton().x, onStartButton().y)});
+    const Box counter = levelCounterRows();
+    ASSERT_LE(counter.row0, counter.row1) << "the level's first update shows no text";
     Screen level = tmux.waitForScreen(
-        [&](const Screen& s) { return cellsShow(s, still) && drawnIn(s, LEVEL_COUNTER); });
+        [&](const Screen& s) { return cellsShow(s, still) && drawnIn(s, counter); });
     EXPECT_TRUE(cellsShow(level, still));
-    EXPECT_TRUE(drawnIn(level, LEVEL_COUNTER)) << level.describe(0, 1, 0, 30);
+    EXPECT_TRUE(drawnIn(level, counter)) << level.describe(counter.row0, counter.row1, 0, 30);
     EXPECT_FALSE(showsColour(level, BUTTON)) << "the button is still there";
 
     // The first frame of the level, read back by an emulator of its own:

@@ -1,8 +1,10 @@
 #include "e2e/picture.h"
 
 #include "render/framebuffer.h"
+#include "rules/update.h"
 #include "started_world.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -10,14 +12,17 @@
 
 namespace e2e {
 
-std::vector<CellColours> drawnAlone(const std::vector<const Template*>& templates) {
+namespace {
+
+// The cells that differ from the background once `draw` has drawn on a
+// cleared picture, as the game encodes it; FB is put back after.
+template <typename Draw> std::vector<CellColours> cellsDrawnBy(Draw draw) {
     static uint8_t kept[sizeof FB];
     std::memcpy(kept, FB, sizeof FB);
     const int32_t width = STATE.fbWidth, height = STATE.fbHeight;
     STATE.fbWidth = SCREEN_WIDTH, STATE.fbHeight = SCREEN_HEIGHT;
     clearFb();
-    for (const Template* tmpl : templates)
-        blitImage(tmpl->sprite, int32_t(tmpl->x), int32_t(tmpl->y));
+    draw();
     const std::string frame(encodeFrame().substr(FRAME_START.size()));
     std::memcpy(FB, kept, sizeof FB);
     STATE.fbWidth = width, STATE.fbHeight = height;
@@ -31,6 +36,37 @@ std::vector<CellColours> drawnAlone(const std::vector<const Template*>& template
                 cells.push_back({row, col, cell.upper(), cell.lower()});
         }
     return cells;
+}
+
+} // namespace
+
+std::vector<CellColours> drawnAlone(const std::vector<const Template*>& templates) {
+    return cellsDrawnBy([&] {
+        for (const Template* tmpl : templates)
+            blitImage(tmpl->sprite, int32_t(tmpl->x), int32_t(tmpl->y));
+    });
+}
+
+std::vector<CellColours> textsDrawnAlone() {
+    return cellsDrawnBy([] {
+        for (int32_t i = 0; i < STATE.textCount; i++) {
+            const TextItem& text = STATE.texts[i];
+            drawTextFb(text.text, int32_t(text.x), int32_t(text.y), text.scale);
+        }
+    });
+}
+
+Box levelCounterRows() {
+    started_world::startGame();
+    if (!started_world::enterLevel()) return {0, 0, -1, -1};
+    update(started_world::FRAME_DT);
+    Box rows{GRID_ROWS, 0, -1, GRID_COLUMNS - 1};
+    for (const CellColours& cell : textsDrawnAlone()) {
+        rows.row0 = std::min(rows.row0, cell.row);
+        rows.row1 = std::max(rows.row1, cell.row);
+    }
+    started_world::startGame();
+    return rows;
 }
 
 const Template& levelTemplate(const char* name) {

@@ -36,14 +36,20 @@ struct Box {
 // only where they may draw.
 constexpr Box MENU_TITLE{6, 25, 7, 66};
 constexpr Box MENU_HINT{13, 22, 14, 58};
-// The level's counter "ENEMIES LEFT: 5" at (8, 4) in scale 1.
-constexpr Box LEVEL_COUNTER{0, 2, 1, 24};
 
 // The cells the templates' sprites cover, drawn alone at their default
 // places on the background, in that order, by the game's own drawing and
 // encoding: what the content makes of them, whatever their images, colours
 // and places.
 std::vector<CellColours> drawnAlone(const std::vector<const Template*>& templates);
+// The cells of the texts STATE shows now, drawn alone on the background as
+// drawnAlone draws sprites.
+std::vector<CellColours> textsDrawnAlone();
+// The rows of cells that the level's counter covers, every column: the
+// texts of the level's first update, as the same game played headless shows
+// them (the world then started afresh). No rows when the start button does
+// not reach the level.
+Box levelCounterRows();
 // The level's template of that name (a failure, and a template without an
 // image, when there is none).
 const Template& levelTemplate(const char* name);

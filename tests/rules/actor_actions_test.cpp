@@ -147,6 +147,11 @@ void PrintTo(const CreateCase& c, std::ostream* os) {
 
 class Create : public ActorActions, public ::testing::WithParamInterface<CreateCase> {};
 
+// Where the Level's actors start: the player (self), the finish block, and a
+// bullet created at no place.
+const Template &PLAYER_AT = levelTemplate("Player"), &FINISH_AT = levelTemplate("Finish"),
+               &BULLET_AT = levelTemplate("Bullet");
+
 // The Gun stands at (40, 50), away from its template's default (160, 120).
 TEST_P(Create, PlacesTheNewActor) {
     gun().x = 40;
@@ -167,15 +172,16 @@ TEST_P(Create, PlacesTheNewActor) {
     EXPECT_EQ(bullet.angle, toPointer) << "its \"actor created\" rule turned it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, Create,
-                         ::testing::Values(CreateCase{"create actor Bullet at Gun", 40, 50},
-                                           CreateCase{"create actor Bullet at self", 160, 120},
-                                           CreateCase{"create actor Bullet at Finish", 280, 120},
-                                           CreateCase{"create actor Bullet 10 20", 10, 20},
-                                           CreateCase{"create actor Bullet 10", 160, 120},
-                                           CreateCase{"create actor Bullet", 160, 120},
-                                           CreateCase{"create actor Bullet  junk", 160, 120}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Forms, Create,
+    ::testing::Values(CreateCase{"create actor Bullet at Gun", 40, 50},
+                      CreateCase{"create actor Bullet at self", PLAYER_AT.x, PLAYER_AT.y},
+                      CreateCase{"create actor Bullet at Finish", FINISH_AT.x, FINISH_AT.y},
+                      CreateCase{"create actor Bullet 10 20", 10, 20},
+                      CreateCase{"create actor Bullet 10", BULLET_AT.x, BULLET_AT.y},
+                      CreateCase{"create actor Bullet", BULLET_AT.x, BULLET_AT.y},
+                      CreateCase{"create actor Bullet  junk", BULLET_AT.x, BULLET_AT.y}),
+    CaseName());
 
 TEST_F(ActorActions, CreateAtAnInactivePlaceUsesItsTemplatesDefault) {
     gun().x = 40;

@@ -32,6 +32,15 @@ inline const int32_t FINISH = content_facts::initialSlot(LEVEL, "Finish");
 inline const int32_t FIRST_FREE = content_facts::initialActorCount(LEVEL);
 inline const float ENEMIES_AT_START = content_facts::initialValue(LEVEL);
 
+// The Level's template of that name; its first when there is none, so that
+// a test reading it fails on its values instead of reading past the table.
+inline const Template& levelTemplate(const char* name) {
+    const SceneContent& level = SCENES[LEVEL];
+    for (int32_t i = 0; i < level.templateCount; i++)
+        if (std::strcmp(level.templates[i].name, name) == 0) return level.templates[i];
+    return level.templates[0];
+}
+
 // How one frame of a key moves the Level's player: the action of its rule
 // for that key, run on an actor of its own at (0, 0).
 inline Actor keyStep(const char* condition) {

@@ -182,7 +182,7 @@ TEST_F(Update, ASceneChangeMidUpdateFinishesTheOldScene) {
     EXPECT_EQ(scene(WIN).started, 0);
     frame();
     EXPECT_EQ(scene(WIN).started, 1);
-    EXPECT_EQ(textOf("WinTitle"), "YOU WIN!");
+    EXPECT_EQ(textsShown(), textsShownAtStart(WIN));
 }
 
 TEST_F(Update, ActorsCreatedDuringThePassAreUpdatedInIt) {
