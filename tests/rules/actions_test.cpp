@@ -97,10 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(LevelInPlay, ByRuleNumberUseTheRuleTable) {
-    execAction(28, nullptr); // "set variable enemiesLeft to 5"
+    // Rule 30 rewrites the counter: by its number as by its phrase.
     scene(LEVEL).vars[0].value = 2;
-    execAction(30, nullptr); // "set text ECount to ENEMIES LEFT: $enemiesLeft"
-    EXPECT_EQ(textOf("ECount"), "ENEMIES LEFT: 2");
+    execActionText(ACTION_THEN[30], nullptr);
+    const std::string byPhrase = textOf("ECount");
+    execActionText("clear texts", nullptr);
+    execAction(30, nullptr);
+    EXPECT_EQ(textOf("ECount"), byPhrase);
+    EXPECT_NE(byPhrase.find(content_facts::shown(2)), std::string::npos) << byPhrase;
     const State& before = snapshot();
     execAction(-1, nullptr);
     execAction(RULE_COUNT, nullptr);

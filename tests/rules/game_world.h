@@ -11,6 +11,7 @@
 
 #include "host/frame_step.h"
 #include "world/pairs.h"
+#include "world/vars.h"
 
 #include <gtest/gtest.h>
 
@@ -54,11 +55,6 @@ inline Actor keyStep(const char* condition) {
 inline const float W_STEP = keyStep("key down w").y, D_STEP = keyStep("key down d").x;
 // Where the Level's player stands after one frame of W, from its start.
 inline const float Y_AFTER_W = S2_TEMPLATES[0].y + W_STEP;
-
-// The Level's counter as it shows that many enemies left.
-inline std::string enemiesLeftText(float left) {
-    return "ENEMIES LEFT: " + content_facts::shown(left);
-}
 
 // What the player does during one frame.
 struct Input {
@@ -106,6 +102,24 @@ inline const TextItem* text(const char* name) {
 inline std::string textOf(const char* name) {
     const TextItem* item = text(name);
     return item ? item->text : "<none>";
+}
+
+// The Level's counter as it shows that many enemies left: the Level's own
+// "show text" rules run on their own with its initial variable at that
+// value, the state put back after.
+inline std::string enemiesLeftText(float left) {
+    static State kept;
+    kept = STATE;
+    STATE.currentScene = LEVEL;
+    STATE.textCount = 0;
+    if (SCENES[LEVEL].varName) setVar(SCENES[LEVEL].varName, LEVEL, left);
+    const RuleList& rules = SCENES[LEVEL].actions;
+    for (int32_t i = 0; i < rules.count; i++)
+        if (std::strncmp(ACTION_THEN[rules.rules[i]], "show text ", 10) == 0)
+            execAction(rules.rules[i], nullptr);
+    const std::string shown = textOf("ECount");
+    STATE = kept;
+    return shown;
 }
 
 // The texts that a scene's own "scene started" rules show, by name, text and
