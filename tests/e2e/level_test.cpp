@@ -104,7 +104,7 @@ TEST_P(StartButton, ClickShowsTheLevel) {
     const std::vector<CellColours> still =
         joined({drawnAlone({&levelTemplate("Player"), &levelTemplate("Gun")}), finishBlock(),
                 crosshairAt(onStartButton().x, onStartButton().y)});
-    const Box counter = levelCounterRows();
+    const Box counter = levelCounterBox();
     ASSERT_LE(counter.row0, counter.row1) << "the level's first update shows no text";
     Screen level = tmux.waitForScreen(
         [&](const Screen& s) { return cellsShow(s, still) && drawnIn(s, counter); });

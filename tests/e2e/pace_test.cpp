@@ -67,7 +67,7 @@ TEST_P(Pace, FramesArriveThirtyASecond) {
     EXPECT_EQ(game.waitForExit(), std::optional<int>(0));
 }
 
-// Whether the frame shows something in the counter's rows. The terminal ends
+// Whether the frame shows something in the counter's cells. The terminal ends
 // its rows in CR LF; the cells are read without the CRs.
 bool showsTheCounter(const std::string& frame, const Box& counter) {
     std::string rows = frame.substr(std::min(frame.size(), FRAME_START.size()));
@@ -92,7 +92,7 @@ int updatesUntilTheFirstReset() {
 }
 
 TEST_P(Pace, TheWorldTakesThirtyStepsASecond) {
-    const Box counter = levelCounterRows();
+    const Box counter = levelCounterBox();
     ASSERT_LE(counter.row0, counter.row1) << "the level's first update shows no text";
     const int steps = updatesUntilTheFirstReset();
     ASSERT_GT(steps, 30);

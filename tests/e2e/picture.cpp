@@ -56,17 +56,19 @@ std::vector<CellColours> textsDrawnAlone() {
     });
 }
 
-Box levelCounterRows() {
+Box levelCounterBox() {
     started_world::startGame();
     if (!started_world::enterLevel()) return {0, 0, -1, -1};
     update(started_world::FRAME_DT);
-    Box rows{GRID_ROWS, 0, -1, GRID_COLUMNS - 1};
+    Box box{GRID_ROWS, GRID_COLUMNS, -1, -1};
     for (const CellColours& cell : textsDrawnAlone()) {
-        rows.row0 = std::min(rows.row0, cell.row);
-        rows.row1 = std::max(rows.row1, cell.row);
+        box.row0 = std::min(box.row0, cell.row);
+        box.col0 = std::min(box.col0, cell.col);
+        box.row1 = std::max(box.row1, cell.row);
+        box.col1 = std::max(box.col1, cell.col);
     }
     started_world::startGame();
-    return rows;
+    return box;
 }
 
 const Template& levelTemplate(const char* name) {

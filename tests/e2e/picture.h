@@ -45,11 +45,11 @@ std::vector<CellColours> drawnAlone(const std::vector<const Template*>& template
 // The cells of the texts STATE shows now, drawn alone on the background as
 // drawnAlone draws sprites.
 std::vector<CellColours> textsDrawnAlone();
-// The rows of cells that the level's counter covers, every column: the
-// texts of the level's first update, as the same game played headless shows
-// them (the world then started afresh). No rows when the start button does
-// not reach the level.
-Box levelCounterRows();
+// The cells that the level's counter covers: the box of the texts of the
+// level's first update, as the same game played headless shows them (the
+// world then started afresh). An empty box when the start button does not
+// reach the level.
+Box levelCounterBox();
 // The level's template of that name (a failure, and a template without an
 // image, when there is none).
 const Template& levelTemplate(const char* name);

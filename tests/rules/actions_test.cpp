@@ -294,7 +294,7 @@ TEST_F(Texts, ShowTextPlacesTheExpandedMessageAndUpdatesInPlace) {
     EXPECT_EQ(item.x, 8.0f);
     EXPECT_EQ(item.y, 4.0f);
     EXPECT_EQ(item.scale, 1);
-    EXPECT_EQ(item.text, enemiesLeftText(ENEMIES_AT_START));
+    EXPECT_EQ(item.text, "ENEMIES LEFT: " + content_facts::shown(scene(LEVEL).vars[0].value));
     scene(LEVEL).vars[0].value = 4;
     execActionText("show text ECount at 9.5 -2 0  \t  left  $enemiesLeft ", nullptr);
     ASSERT_EQ(STATE.textCount, 1);
