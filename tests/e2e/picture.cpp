@@ -1,5 +1,6 @@
 #include "e2e/picture.h"
 
+#include "picture_colours.h"
 #include "render/framebuffer.h"
 #include "rules/update.h"
 #include "started_world.h"
@@ -28,14 +29,39 @@ template <typename Draw> std::vector<CellColours> cellsDrawnBy(Draw draw) {
     STATE.fbWidth = width, STATE.fbHeight = height;
 
     const Screen drawn = parseCapture(frame);
+    const int background = picture_colours::background();
     std::vector<CellColours> cells;
     for (int row = 0; row < GRID_ROWS; row++)
         for (int col = 0; col < GRID_COLUMNS; col++) {
             const Cell& cell = drawn.at(row, col);
-            if (cell.upper() != BACKGROUND || cell.lower() != BACKGROUND)
+            if (cell.upper() != background || cell.lower() != background)
                 cells.push_back({row, col, cell.upper(), cell.lower()});
         }
     return cells;
+}
+
+// The box of the cells, empty (row1 < row0) for none.
+Box boxOf(const std::vector<CellColours>& cells) {
+    Box box{GRID_ROWS, GRID_COLUMNS, -1, -1};
+    for (const CellColours& cell : cells) {
+        box.row0 = std::min(box.row0, cell.row);
+        box.col0 = std::min(box.col0, cell.col);
+        box.row1 = std::max(box.row1, cell.row);
+        box.col1 = std::max(box.col1, cell.col);
+    }
+    return box;
+}
+
+// The box of each text STATE shows, in their order.
+std::vector<Box> textBoxes() {
+    const std::vector<TextItem> texts(STATE.texts, STATE.texts + STATE.textCount);
+    std::vector<Box> boxes;
+    for (const TextItem& text : texts) {
+        STATE.texts[0] = text;
+        STATE.textCount = 1;
+        boxes.push_back(boxOf(textsDrawnAlone()));
+    }
+    return boxes;
 }
 
 } // namespace
@@ -57,18 +83,26 @@ std::vector<CellColours> textsDrawnAlone() {
 }
 
 Box levelCounterBox() {
+    static State kept;
+    kept = STATE;
     started_world::startGame();
-    if (!started_world::enterLevel()) return {0, 0, -1, -1};
-    update(started_world::FRAME_DT);
-    Box box{GRID_ROWS, GRID_COLUMNS, -1, -1};
-    for (const CellColours& cell : textsDrawnAlone()) {
-        box.row0 = std::min(box.row0, cell.row);
-        box.col0 = std::min(box.col0, cell.col);
-        box.row1 = std::max(box.row1, cell.row);
-        box.col1 = std::max(box.col1, cell.col);
+    Box box{0, 0, -1, -1};
+    if (started_world::enterLevel()) {
+        update(started_world::FRAME_DT);
+        box = boxOf(textsDrawnAlone());
     }
-    started_world::startGame();
+    STATE = kept;
     return box;
+}
+
+std::vector<Box> menuTextBoxes() {
+    static State kept;
+    kept = STATE;
+    started_world::startGame();
+    update(started_world::FRAME_DT);
+    const std::vector<Box> boxes = textBoxes();
+    STATE = kept;
+    return boxes;
 }
 
 const Template& levelTemplate(const char* name) {
@@ -160,7 +194,7 @@ std::vector<CellColours> cellBlock(int row, int col, const std::vector<std::stri
 
 ::testing::AssertionResult menuShows(const Screen& screen,
                                      const std::vector<CellColours>& pointer) {
-    return screenShows(screen, joined({startButton(), pointer}), {MENU_TITLE, MENU_HINT});
+    return screenShows(screen, joined({startButton(), pointer}), MENU_TEXTS);
 }
 
 ::testing::AssertionResult menuShows(const Screen& screen, int pointerX, int pointerY) {

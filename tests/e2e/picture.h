@@ -30,12 +30,15 @@ struct Box {
     }
 };
 
-// The menu's texts, as the cells their glyph boxes touch: the title at
-// (100, 50) in scale 2 (14 glyphs of 12 x 14 pixels), the hint at (90, 110)
-// in scale 1 (24 glyphs of 6 x 7). The font's shapes are not pinned down,
-// only where they may draw.
-constexpr Box MENU_TITLE{6, 25, 7, 66};
-constexpr Box MENU_HINT{13, 22, 14, 58};
+// The boxes of cells that the menu's texts cover, one a text in the order
+// shown, as the menu's first update shows them in the same game played
+// headless (the state put back after). The font's shapes are not pinned
+// down, only where they may draw.
+std::vector<Box> menuTextBoxes();
+inline const std::vector<Box> MENU_TEXTS = menuTextBoxes();
+// The menu's title and hint: its first two texts (an empty box for none).
+inline const Box MENU_TITLE = MENU_TEXTS.size() > 0 ? MENU_TEXTS[0] : Box{0, 0, -1, -1};
+inline const Box MENU_HINT = MENU_TEXTS.size() > 1 ? MENU_TEXTS[1] : Box{0, 0, -1, -1};
 
 // The cells the templates' sprites cover, drawn alone at their default
 // places on the background, in that order, by the game's own drawing and
@@ -47,8 +50,8 @@ std::vector<CellColours> drawnAlone(const std::vector<const Template*>& template
 std::vector<CellColours> textsDrawnAlone();
 // The cells that the level's counter covers: the box of the texts of the
 // level's first update, as the same game played headless shows them (the
-// world then started afresh). An empty box when the start button does not
-// reach the level.
+// state put back after). An empty box when the start button does not reach
+// the level.
 Box levelCounterBox();
 // The level's template of that name (a failure, and a template without an
 // image, when there is none).
