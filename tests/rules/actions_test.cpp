@@ -203,8 +203,8 @@ class SceneCommands : public LevelInPlay {
         scene(LEVEL).vars[0].value = 3;
     }
     bool levelLooksBuilt() {
-        return scene(LEVEL).actorCount == FIRST_FREE && levelActor(PLAYER).x == 160 &&
-               levelActor(ENEMY1).active == 1;
+        return scene(LEVEL).actorCount == FIRST_FREE &&
+               levelActor(PLAYER).x == levelActor(PLAYER).tmpl->x && levelActor(ENEMY1).active == 1;
     }
 };
 

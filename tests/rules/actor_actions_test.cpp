@@ -32,21 +32,23 @@ class ActorActions : public ::testing::Test {
 
 TEST_F(ActorActions, SelfInAnyCaseIsTheContextActorAloneActiveOrNot) {
     player().active = 0;
+    const float x = player().x, y = player().y, enemyX = enemy1().x;
     execActionText("move actor SeLf by 3 -2", &player());
-    EXPECT_EQ(player().x, 163.0f);
-    EXPECT_EQ(player().y, 118.0f);
-    EXPECT_EQ(enemy1().x, 160.0f);
+    EXPECT_EQ(player().x, x + 3);
+    EXPECT_EQ(player().y, y - 2);
+    EXPECT_EQ(enemy1().x, enemyX);
 }
 
 TEST_F(ActorActions, ANameIsEveryActiveActorOfThatTemplate) {
     Actor& second = secondEnemy1();
     Actor& third = created("create actor Enemy1 20 20");
     third.active = 0;
+    const float enemyX = enemy1().x, playerX = player().x;
     execActionText("move actor Enemy1 by 5 0 and more words", &player());
-    EXPECT_EQ(enemy1().x, 165.0f);
+    EXPECT_EQ(enemy1().x, enemyX + 5);
     EXPECT_EQ(second.x, 15.0f);
     EXPECT_EQ(third.x, 20.0f) << "a removed actor stays where it is";
-    EXPECT_EQ(player().x, 160.0f);
+    EXPECT_EQ(player().x, playerX);
 }
 
 TEST_F(ActorActions, MoveToAPlaceOrOntoTheFirstActiveSource) {
@@ -77,10 +79,13 @@ void PrintTo(const RotateCase& c, std::ostream* os) {
 
 class Rotate : public ActorActions, public ::testing::WithParamInterface<RotateCase> {};
 
-// The Player stands at (160, 100); the pointer at (160, 120); Enemy1 at
-// (160, 24), straight above.
+// The Player stands 20 pixels straight above the pointer, Enemy1 straight
+// above the Player.
 TEST_P(Rotate, TurnsTheTarget) {
-    player().y = 100;
+    player().x = float(STATE.pointerX);
+    player().y = float(STATE.pointerY - 20);
+    enemy1().x = player().x;
+    enemy1().y = player().y - 76;
     player().angle = GetParam().startAngle;
     execActionText(GetParam().phrase, &player());
     EXPECT_FLOAT_EQ(player().angle, GetParam().angle);
@@ -101,22 +106,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ActorActions, RotateToMouseLooksThroughTheCamera) {
     STATE.camX = 100;
-    STATE.pointerX = 60; // world x 160, straight below the player
-    STATE.pointerY = 200;
+    STATE.pointerX = int32_t(player().x) - 100; // through the camera, straight below the player
+    STATE.pointerY = int32_t(player().y) + 80;
     execActionText("rotate actor self to mouse", &player());
     EXPECT_FLOAT_EQ(player().angle, float(M_PI / 2));
 }
 
 TEST_F(ActorActions, StepMovesAlongTheHeading) {
+    const float x = player().x, y = player().y, enemyX = enemy1().x;
     execActionText("step actor self 6", &player());
-    EXPECT_EQ(player().x, 166.0f);
-    EXPECT_EQ(player().y, 120.0f);
+    EXPECT_EQ(player().x, x + 6);
+    EXPECT_EQ(player().y, y);
     player().angle = float(M_PI / 2);
     execActionText("step actor self 6", &player());
-    EXPECT_NEAR(player().x, 166.0f, 1e-5);
-    EXPECT_FLOAT_EQ(player().y, 126.0f);
+    EXPECT_NEAR(player().x, x + 6, 1e-5);
+    EXPECT_FLOAT_EQ(player().y, y + 6);
     execActionText("step actor Enemy1 -2.5", nullptr);
-    EXPECT_EQ(enemy1().x, 157.5f);
+    EXPECT_EQ(enemy1().x, enemyX - 2.5f);
 }
 
 // ---- follow -----------------------------------------------------------------
@@ -125,8 +131,8 @@ TEST_F(ActorActions, FollowSelfOrTheFirstActiveActorOfATemplate) {
     STATE.followLerp = 0.3f;
     execActionText("follow actor self", &gun());
     EXPECT_EQ(STATE.followTarget, &gun());
-    EXPECT_EQ(STATE.followOffsetX, -160.0f);
-    EXPECT_EQ(STATE.followOffsetY, -120.0f);
+    EXPECT_EQ(STATE.followOffsetX, float(-SCREEN_HALF_WIDTH));
+    EXPECT_EQ(STATE.followOffsetY, float(-SCREEN_HALF_HEIGHT));
     Actor& second = secondEnemy1();
     enemy1().active = 0;
     execActionText("follow actor Enemy1", &gun());
@@ -188,8 +194,8 @@ TEST_F(ActorActions, CreateAtAnInactivePlaceUsesItsTemplatesDefault) {
     gun().active = 0;
     execActionText("create actor Bullet at Gun", nullptr);
     ASSERT_EQ(scene(LEVEL).actorCount, FIRST_FREE + 1);
-    EXPECT_EQ(levelActor(FIRST_FREE).x, 160.0f);
-    EXPECT_EQ(levelActor(FIRST_FREE).y, 120.0f);
+    EXPECT_EQ(levelActor(FIRST_FREE).x, BULLET_AT.x);
+    EXPECT_EQ(levelActor(FIRST_FREE).y, BULLET_AT.y);
 }
 
 TEST_F(ActorActions, CreateUsesTheTemplatesOfTheActionSceneOnly) {
@@ -255,11 +261,12 @@ TEST_F(ActorActions, RemoveClearsTheActorBeforeItsRulesRun) {
 
 TEST_F(ActorActions, HiddenAndVisibleSwitchEveryMatchWithoutAnEvent) {
     STATE.keys[uint8_t('W')] = 1;
+    const float y = player().y;
     execActionText("set actor hidden Player", nullptr);
     EXPECT_EQ(player().active, 0);
     execActionText("set actor visible Player", nullptr);
     EXPECT_EQ(player().active, 1);
-    EXPECT_EQ(player().y, 120.0f);
+    EXPECT_EQ(player().y, y) << "no event: the W rule did not run";
     enemy1().active = 0;
     execActionText("set actor visible Enemy1", nullptr);
     EXPECT_EQ(enemy1().active, 1) << "a removed actor comes back";
@@ -286,12 +293,17 @@ TEST_P(Sprite, GivesEveryMatchTheImageAndItsBox) {
     EXPECT_EQ(player().h, GetParam().size);
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, Sprite,
-                         ::testing::Values(SpriteCase{"player", 0, 24}, SpriteCase{"gun", 1, 24},
-                                           SpriteCase{"bullet", 2, 24}, SpriteCase{"enemy", 3, 24},
-                                           SpriteCase{"Button", 4, 16}, SpriteCase{"Finish", 5, 16},
-                                           SpriteCase{"button", 0, 24}),
-                         CaseName());
+// Every image by its name; a name in another case is none, and leaves the
+// Player its own.
+std::vector<SpriteCase> spriteCases() {
+    std::vector<SpriteCase> cases;
+    for (int32_t i = 0; i < IMAGE_COUNT; i++) cases.push_back({IMAGES[i].name, i, IMAGES[i].width});
+    const int32_t own = levelTemplate("Player").sprite;
+    cases.push_back({"BUTTON", own, IMAGES[own].width});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, Sprite, ::testing::ValuesIn(spriteCases()), CaseName());
 
 // ---- The action scene -------------------------------------------------------
 

@@ -26,8 +26,9 @@ TEST_F(Dispatch, AnActorRunsTheListOfItsOwnTemplate) {
     // Scene 0's Player bears the same name but has no rules.
     Actor& mainPlayer = actor(MAIN, 0);
     mainPlayer.tmpl = &S0_TEMPLATES[0];
+    const float y = mainPlayer.y;
     fireActorEvent(&mainPlayer, EVENT_SCENE_UPDATE);
-    EXPECT_EQ(mainPlayer.y, 120.0f);
+    EXPECT_EQ(mainPlayer.y, y);
 }
 
 TEST_F(Dispatch, ActorEventsWithoutRulesToRunDoNothing) {
@@ -41,7 +42,7 @@ TEST_F(Dispatch, ActorEventsWithoutRulesToRunDoNothing) {
     fireActorEvent(&noTemplate, EVENT_SCENE_UPDATE);
     fireActorEvent(&stranger, EVENT_SCENE_UPDATE);
     EXPECT_TRUE(unchangedSince(before));
-    EXPECT_EQ(stranger.y, 120.0f);
+    EXPECT_EQ(stranger.y, player().y);
 }
 
 TEST_F(Dispatch, AnInactiveActorStillReceivesItsEvent) {
@@ -72,9 +73,10 @@ TEST_F(Dispatch, EventsReachOnlyTheListsThatAnswerThem) {
     STATE.pointerX = 0;
     Actor& bullet = player();
     bullet.tmpl = &S2_TEMPLATES[2];
+    const float x = bullet.x;
     fireActorEvent(&bullet, EVENT_SCENE_STARTED);
     EXPECT_EQ(bullet.angle, 0.0f);
-    EXPECT_EQ(bullet.x, 160.0f);
+    EXPECT_EQ(bullet.x, x);
 }
 
 TEST_F(Dispatch, EachConditionSeesTheEffectsOfTheRulesBeforeIt) {
@@ -130,9 +132,10 @@ TEST_P(NestingBound, StopsDispatchingAtSixtyFourWalks) {
     STATE.pointerX = 0;
     STATE.pointerY = 0;
     EVENT_DEPTH = GetParam().depthBefore;
+    const float y = player().y;
     fireActorEvent(&player(), EVENT_SCENE_UPDATE);
     EXPECT_EQ(EVENT_DEPTH, GetParam().depthBefore);
-    EXPECT_EQ(player().y != 120.0f, GetParam().playerRuns);
+    EXPECT_EQ(player().y != y, GetParam().playerRuns);
     bool bulletExists = scene(LEVEL).actorCount == FIRST_FREE + 1;
     EXPECT_EQ(bulletExists, GetParam().playerRuns);
     EXPECT_EQ(bulletExists && levelActor(FIRST_FREE).angle != 0.0f, GetParam().bulletRuns);

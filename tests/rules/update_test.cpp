@@ -107,7 +107,7 @@ TEST_F(Update, PairsAreCollectedBeforeAnyRuleMovesAnActor) {
     levelActor(ENEMY1).angle = 0;
     frame();
     EXPECT_EQ(level().started, 0) << "the Level was reset";
-    EXPECT_EQ(levelActor(ENEMY1).y, 24.0f);
+    EXPECT_EQ(levelActor(ENEMY1).y, levelActor(ENEMY1).tmpl->y);
 }
 
 TEST_F(Update, PairsHoldTheCollidingActiveActorsInSlotOrder) {
@@ -186,19 +186,22 @@ TEST_F(Update, ASceneChangeMidUpdateFinishesTheOldScene) {
 }
 
 TEST_F(Update, ActorsCreatedDuringThePassAreUpdatedInIt) {
-    STATE.pointerX = 260; // straight to the right of the Gun at (160, 120)
-    STATE.pointerY = 120;
+    const Actor& gun = levelActor(GUN);
+    STATE.pointerX = int32_t(gun.x) + 100; // straight to the right of the Gun
+    STATE.pointerY = int32_t(gun.y);
+    const float gunX = gun.x;
     frame({.click = true});
     ASSERT_EQ(level().actorCount, FIRST_FREE + 1);
     const Actor& bullet = levelActor(FIRST_FREE);
     EXPECT_EQ(bullet.angle, 0.0f);
-    EXPECT_EQ(bullet.x, 166.0f) << "stepped once in the same pass";
+    EXPECT_EQ(bullet.x, gunX + 6) << "stepped once in the same pass";
 }
 
 TEST_F(Update, InactiveActorsGetNoUpdate) {
     levelActor(PLAYER).active = 0;
+    const float y = levelActor(PLAYER).y;
     frame({.keys = "w"});
-    EXPECT_EQ(levelActor(PLAYER).y, 120.0f);
+    EXPECT_EQ(levelActor(PLAYER).y, y);
 }
 
 TEST_F(Update, TheCameraMovesLastTowardItsTarget) {
