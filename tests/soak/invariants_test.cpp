@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -47,7 +48,7 @@ const Breakage BREAKAGES[] = {
     {"TemplateOfAnotherScene", [] { level().actors[3].tmpl = &S1_TEMPLATES[0]; },
      "another scene's template"},
     {"BoxThatDoesNotFitTheSprite", [] { level().actors[0].w = 16; }, "box"},
-    {"PointerRightOfTheScreen", [] { STATE.pointerX = 320; }, "pointerX"},
+    {"PointerRightOfTheScreen", [] { STATE.pointerX = SCREEN_WIDTH; }, "pointerX"},
     {"PointerAboveTheScreen", [] { STATE.pointerY = -1; }, "pointerY"},
     {"LowerCaseKeyFlag", [] { STATE.keys[uint8_t('w')] = 1; }, "lower-case"},
     {"PairOutsideItsScene",
@@ -88,7 +89,8 @@ const Breakage BREAKAGES[] = {
          std::strcpy(level().timers[1].name, "t");
      },
      "two timers"},
-    {"WritingToASceneWithoutContent", [] { STATE.scenes[7].actorCount = 1; }, "without content"},
+    {"WritingToASceneWithoutContent",
+     [] { STATE.scenes[std::min(SCENE_COUNT, MAX_SCENES - 1)].actorCount = 1; }, "without content"},
     {"EventWalkLeftOpen", [] { EVENT_DEPTH = 1; }, "event walk"},
 };
 
