@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t MAIN = SCENE_MAIN, MENU = SCENE_MENU, LEVEL = SCENE_LEVEL, WIN = SCENE_WIN;
+constexpr int32_t LEVEL = SCENE_LEVEL;
 
 class Scenes : public ::testing::Test {
   protected:
