@@ -3,6 +3,7 @@
 // click on the start button leaves it, and frames of play.
 #pragma once
 
+#include "content/images.h"
 #include "content/zephyr_outpost_pack.h"
 #include "host/keys.h"
 #include "host/main_loop.h"
@@ -22,6 +23,19 @@ constexpr int32_t MENU = SCENE_MENU, LEVEL = SCENE_LEVEL;
 // build puts up and whose rule a click on it runs.
 inline const Template& startButton() {
     return SCENES[MENU].templates[0];
+}
+
+// The start button's box in the world: its template's place and the size of
+// the image its actor gets (or of an actor without one).
+struct ButtonBox {
+    int32_t x, y, width, height;
+};
+inline ButtonBox startButtonBox() {
+    const Template& button = startButton();
+    const bool image = button.sprite >= 0 && button.sprite < IMAGE_COUNT;
+    return {int32_t(button.x), int32_t(button.y),
+            image ? IMAGES[button.sprite].width : NO_IMAGE_SIDE,
+            image ? IMAGES[button.sprite].height : NO_IMAGE_SIDE};
 }
 
 // The arrow presses that walk the pointer from where the game starts it onto
@@ -64,10 +78,13 @@ inline void startGame(unsigned seed = 1) {
 // the action of the button's rule run, as the click runs it, from the menu
 // as startGame leaves it. The button is the menu's one actor; its rule takes
 // the game to the level, built, with the text list emptied, not yet started.
-inline void enterLevel() {
+// Whether it did: a rule that goes elsewhere, or to no scene at all, leaves
+// the game where it was, and whoever wants the level stops there.
+inline bool enterLevel() {
     Actor* button = &STATE.scenes[MENU].actors[0];
     const RuleList& rules = startButton().actions;
     for (int32_t i = 0; i < rules.count; i++) execAction(rules.rules[i], button);
+    return STATE.currentScene == LEVEL && STATE.built[LEVEL] == 1;
 }
 
 // Frames of play without input.

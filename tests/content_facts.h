@@ -13,10 +13,11 @@
 namespace content_facts {
 
 // The actors a build of the scene creates: one for each initial template.
+// `initial` is a flag, as the build reads it: any value but 0 is one actor.
 inline int32_t initialActorCount(int32_t scene) {
     int32_t count = 0;
     for (int32_t i = 0; i < SCENES[scene].templateCount; i++)
-        count += SCENES[scene].templates[i].initial;
+        if (SCENES[scene].templates[i].initial) count++;
     return count;
 }
 
@@ -26,7 +27,7 @@ inline int32_t initialSlot(int32_t scene, const char* name) {
     for (int32_t i = 0; i < SCENES[scene].templateCount; i++) {
         const Template& t = SCENES[scene].templates[i];
         if (std::strcmp(t.name, name) == 0) return t.initial ? slot : -1;
-        slot += t.initial;
+        if (t.initial) slot++;
     }
     return -1;
 }

@@ -52,9 +52,8 @@ std::string hex(std::string_view bytes) {
 
 // The menu's start button: its template's place and its sprite's size.
 std::string startButton() {
-    const Template& button = started_world::startButton();
-    const ImageDef& image = IMAGES[button.sprite];
-    return numbers({int32_t(button.x), int32_t(button.y), image.width, image.height});
+    const started_world::ButtonBox box = started_world::startButtonBox();
+    return numbers({box.x, box.y, box.width, box.height});
 }
 
 // The arrows onto it from the pointer's start: the presses across and down,

@@ -7,6 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+// Every scene of the content has its slot in the state: a scene past them
+// would be reset into memory that is no slot's.
+static_assert(SCENE_COUNT <= MAX_SCENES,
+              "SCENES has more scenes than the state keeps (MAX_SCENES)");
+
 // Empties the actor table and refills it with the scene's initial actors in
 // template order, each at its template's default position. The pairs held
 // the actors that were there before.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -37,15 +38,19 @@ TEST(Templates, AreToldApartByIdentity) {
 
 // The lists named by scene and template number are those the rows hold.
 TEST(RuleLists, NamedByNumberAreTheRowsOwn) {
-    const RuleList* const SCENE_LISTS[SCENE_COUNT] = {&S0_SCENE_ACTIONS, &S1_SCENE_ACTIONS,
-                                                      &S2_SCENE_ACTIONS, &S3_SCENE_ACTIONS};
-    for (int32_t s = 0; s < SCENE_COUNT; s++) {
+    // The scenes named by number are the first four; a scene added after
+    // them has its list in its row only.
+    const RuleList* const SCENE_LISTS[] = {&S0_SCENE_ACTIONS, &S1_SCENE_ACTIONS, &S2_SCENE_ACTIONS,
+                                           &S3_SCENE_ACTIONS};
+    ASSERT_LE(int32_t(std::size(SCENE_LISTS)), SCENE_COUNT);
+    for (int32_t s = 0; s < int32_t(std::size(SCENE_LISTS)); s++) {
         EXPECT_EQ(SCENE_LISTS[s]->rules, SCENES[s].actions.rules) << SCENES[s].name;
         EXPECT_EQ(SCENE_LISTS[s]->count, SCENES[s].actions.count) << SCENES[s].name;
     }
     const RuleList* const LEVEL_LISTS[] = {&S2_T0_ACTIONS, &S2_T1_ACTIONS, &S2_T2_ACTIONS,
                                            &S2_T3_ACTIONS, &S2_T4_ACTIONS, &S2_T5_ACTIONS,
                                            &S2_T6_ACTIONS, &S2_T7_ACTIONS, &S2_T8_ACTIONS};
+    ASSERT_LE(int32_t(std::size(LEVEL_LISTS)), SCENES[SCENE_LEVEL].templateCount);
     for (int32_t t = 0; t < int32_t(std::size(LEVEL_LISTS)); t++) {
         EXPECT_EQ(LEVEL_LISTS[t]->rules, S2_TEMPLATES[t].actions.rules) << S2_TEMPLATES[t].name;
         EXPECT_EQ(LEVEL_LISTS[t]->count, S2_TEMPLATES[t].actions.count) << S2_TEMPLATES[t].name;

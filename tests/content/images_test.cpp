@@ -68,10 +68,13 @@ TEST(Images, OpaquePixelCountsMatchTheDrawings) {
 }
 
 TEST(Images, ButtonAndFinishAreSolidSquares) {
+    // The shipped look: the colours solid() was given, in their order.
     const std::array<int, 4> button = {51, 255, 102, 255}, finish = {51, 255, 255, 255};
     for (int y = 0; y < 16; y++)
         for (int x = 0; x < 16; x++) {
-            ASSERT_EQ(storedPixel(IMAGES[4], x, y), button) << x << "," << y;
-            ASSERT_EQ(storedPixel(IMAGES[5], x, y), finish) << x << "," << y;
+            ASSERT_EQ(storedPixel(IMAGES[SPRITE_BUTTON], x, y), button)
+                << "the shipped start button's look changed: pixel " << x << "," << y;
+            ASSERT_EQ(storedPixel(IMAGES[SPRITE_FINISH], x, y), finish)
+                << "the shipped finish block's look changed: pixel " << x << "," << y;
         }
 }

@@ -53,9 +53,15 @@ std::vector<CellColours> enemyAtY198(int col) {
                       "102/59 109/66 146/60 223/60 103/59 145/60"});
 }
 
+// The finish block, 16 x 16 at (280, 120) in (51, 255, 255): palette 87 on
+// rows 15 and 16, columns 70..73.
+std::vector<CellColours> shippedFinishBlock() {
+    return cellBlock(15, 70, {"87/87 87/87 87/87 87/87", "87/87 87/87 87/87 87/87"});
+}
+
 std::vector<CellColours> firstLevelFrame() {
     return joined({playerAndGun(), enemyAt160x24(), enemyAt251x90(), enemyAtY198(54),
-                   enemyAtY198(26), enemyAt69x90(), finishBlock(),
+                   enemyAtY198(26), enemyAt69x90(), shippedFinishBlock(),
                    crosshairAt(onStartButton().x, onStartButton().y)});
 }
 
@@ -96,11 +102,14 @@ TEST_P(StartButton, ClickShowsTheLevel) {
     // The enemies move, but the player, the gun on it, the finish block and
     // the pointer stay put, and the counter is shown.
     const std::vector<CellColours> still =
-        joined({playerAndGun(), finishBlock(), crosshairAt(onStartButton().x, onStartButton().y)});
+        joined({drawnAlone({&levelTemplate("Player"), &levelTemplate("Gun")}), finishBlock(),
+                crosshairAt(onStartButton().x, onStartButton().y)});
+    const Box counter = levelCounterBox();
+    ASSERT_LE(counter.row0, counter.row1) << "the level's first update shows no text";
     Screen level = tmux.waitForScreen(
-        [&](const Screen& s) { return cellsShow(s, still) && drawnIn(s, LEVEL_COUNTER); });
+        [&](const Screen& s) { return cellsShow(s, still) && drawnIn(s, counter); });
     EXPECT_TRUE(cellsShow(level, still));
-    EXPECT_TRUE(drawnIn(level, LEVEL_COUNTER)) << level.describe(0, 1, 0, 30);
+    EXPECT_TRUE(drawnIn(level, counter)) << level.describe(counter.row0, counter.row1, 0, 30);
     EXPECT_FALSE(showsColour(level, BUTTON)) << "the button is still there";
 
     // The first frame of the level, read back by an emulator of its own:
@@ -112,7 +121,8 @@ TEST_P(StartButton, ClickShowsTheLevel) {
     ASSERT_GT(first, 0u) << "the recording begins inside the level";
     EXPECT_NE(frames[first - 1].find(backgroundOf(BUTTON)), std::string::npos)
         << "the frame before the level is not the menu";
-    EXPECT_TRUE(screenShows(replay(frames[first]), firstLevelFrame()));
+    EXPECT_TRUE(screenShows(replay(frames[first]), firstLevelFrame()))
+        << "the shipped level's first picture changed: it is not the one worked out by hand";
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, StartButton,

@@ -21,6 +21,9 @@ TEST_F(MenuScreen, FirstScreenShowsTheButtonTheTextsAndTheCrosshair) {
     ASSERT_TRUE(tmux.startGame());
     Screen screen = waitForMenu(tmux, crosshairAt(START_POINTER_X, START_POINTER_Y));
     EXPECT_TRUE(menuShows(screen, crosshairAt(START_POINTER_X, START_POINTER_Y)));
+    EXPECT_TRUE(cellsShow(screen, shippedStartButton()))
+        << "the shipped menu's first picture changed: its start button is not the one worked out "
+           "by hand";
     EXPECT_TRUE(drawnIn(screen, MENU_TITLE));
     EXPECT_TRUE(drawnIn(screen, MENU_HINT));
     // Below the picture the 31st line is left alone, and the cursor is hidden.

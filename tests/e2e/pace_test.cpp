@@ -4,6 +4,7 @@
 // after SIGWINCH).
 #include "case_name.h"
 #include "e2e/harness.h"
+#include "e2e/picture.h"
 #include "signal_storm.h"
 #include "started_world.h"
 
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -65,20 +67,21 @@ TEST_P(Pace, FramesArriveThirtyASecond) {
     EXPECT_EQ(game.waitForExit(), std::optional<int>(0));
 }
 
-// Whether the frame's first row of cells is not plain background: the
-// level's counter text, at the top left, is shown.
-bool showsTheCounter(const std::string& frame) {
-    std::string blankRow(FRAME_START);
-    for (int i = 0; i < GRID_COLUMNS; i++) blankRow += backgroundOf(BACKGROUND) + " ";
-    return frame.compare(0, blankRow.size(), blankRow) != 0;
+// Whether the frame shows something in the counter's cells. The terminal ends
+// its rows in CR LF; the cells are read without the CRs.
+bool showsTheCounter(const std::string& frame, const Box& counter) {
+    std::string rows = frame.substr(std::min(frame.size(), FRAME_START.size()));
+    std::erase(rows, '\r');
+    return drawnIn(parseCapture(rows), counter);
 }
 
 // The updates from the level's first one until an enemy catches the player,
 // who stands still: the level then resets and shows no counter for a frame.
-// The same game played headless counts them.
+// The same game played headless counts them; none when the start button
+// does not reach the level.
 int updatesUntilTheFirstReset() {
     started_world::startGame();
-    started_world::enterLevel();
+    if (!started_world::enterLevel()) return 0;
     update(started_world::FRAME_DT);
     int updates = 0;
     while (STATE.scenes[SCENE_LEVEL].started && updates < 1000) {
@@ -89,6 +92,8 @@ int updatesUntilTheFirstReset() {
 }
 
 TEST_P(Pace, TheWorldTakesThirtyStepsASecond) {
+    const Box counter = levelCounterBox();
+    ASSERT_LE(counter.row0, counter.row1) << "the level's first update shows no text";
     const int steps = updatesUntilTheFirstReset();
     ASSERT_GT(steps, 30);
     ASSERT_LT(steps, 1000);
@@ -105,8 +110,8 @@ TEST_P(Pace, TheWorldTakesThirtyStepsASecond) {
     for (int i = 0; i < 300 && reset < 0; i++) {
         if (!game.waitForFrames(i + 2, 3000)) break;
         std::string frame = game.frame(i);
-        if (started < 0 && showsTheLevel(frame) && showsTheCounter(frame)) started = i;
-        if (started >= 0 && !showsTheCounter(frame)) reset = i;
+        if (started < 0 && showsTheLevel(frame) && showsTheCounter(frame, counter)) started = i;
+        if (started >= 0 && !showsTheCounter(frame, counter)) reset = i;
     }
     ASSERT_GE(started, 0) << "the level never showed its counter";
     ASSERT_GT(reset, started) << "the level never reset";

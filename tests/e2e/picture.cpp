@@ -1,26 +1,135 @@
 #include "e2e/picture.h"
 
+#include "picture_colours.h"
+#include "render/framebuffer.h"
+#include "rules/update.h"
+#include "started_world.h"
+
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <sstream>
 
 namespace e2e {
 
+namespace {
+
+// The cells that differ from the background once `draw` has drawn on a
+// cleared picture, as the game encodes it; FB is put back after.
+template <typename Draw> std::vector<CellColours> cellsDrawnBy(Draw draw) {
+    static uint8_t kept[sizeof FB];
+    std::memcpy(kept, FB, sizeof FB);
+    const int32_t width = STATE.fbWidth, height = STATE.fbHeight;
+    STATE.fbWidth = SCREEN_WIDTH, STATE.fbHeight = SCREEN_HEIGHT;
+    clearFb();
+    draw();
+    const std::string frame(encodeFrame().substr(FRAME_START.size()));
+    std::memcpy(FB, kept, sizeof FB);
+    STATE.fbWidth = width, STATE.fbHeight = height;
+
+    const Screen drawn = parseCapture(frame);
+    const int background = picture_colours::background();
+    std::vector<CellColours> cells;
+    for (int row = 0; row < GRID_ROWS; row++)
+        for (int col = 0; col < GRID_COLUMNS; col++) {
+            const Cell& cell = drawn.at(row, col);
+            if (cell.upper() != background || cell.lower() != background)
+                cells.push_back({row, col, cell.upper(), cell.lower()});
+        }
+    return cells;
+}
+
+// The box of the cells, empty (row1 < row0) for none.
+Box boxOf(const std::vector<CellColours>& cells) {
+    Box box{GRID_ROWS, GRID_COLUMNS, -1, -1};
+    for (const CellColours& cell : cells) {
+        box.row0 = std::min(box.row0, cell.row);
+        box.col0 = std::min(box.col0, cell.col);
+        box.row1 = std::max(box.row1, cell.row);
+        box.col1 = std::max(box.col1, cell.col);
+    }
+    return box;
+}
+
+// The box of each text STATE shows, in their order.
+std::vector<Box> textBoxes() {
+    const std::vector<TextItem> texts(STATE.texts, STATE.texts + STATE.textCount);
+    std::vector<Box> boxes;
+    for (const TextItem& text : texts) {
+        STATE.texts[0] = text;
+        STATE.textCount = 1;
+        boxes.push_back(boxOf(textsDrawnAlone()));
+    }
+    return boxes;
+}
+
+} // namespace
+
+std::vector<CellColours> drawnAlone(const std::vector<const Template*>& templates) {
+    return cellsDrawnBy([&] {
+        for (const Template* tmpl : templates)
+            blitImage(tmpl->sprite, int32_t(tmpl->x), int32_t(tmpl->y));
+    });
+}
+
+std::vector<CellColours> textsDrawnAlone() {
+    return cellsDrawnBy([] {
+        for (int32_t i = 0; i < STATE.textCount; i++) {
+            const TextItem& text = STATE.texts[i];
+            drawTextFb(text.text, int32_t(text.x), int32_t(text.y), text.scale);
+        }
+    });
+}
+
+Box levelCounterBox() {
+    static State kept;
+    kept = STATE;
+    started_world::startGame();
+    Box box{0, 0, -1, -1};
+    if (started_world::enterLevel()) {
+        update(started_world::FRAME_DT);
+        box = boxOf(textsDrawnAlone());
+    }
+    STATE = kept;
+    return box;
+}
+
+std::vector<Box> menuTextBoxes() {
+    static State kept;
+    kept = STATE;
+    started_world::startGame();
+    update(started_world::FRAME_DT);
+    const std::vector<Box> boxes = textBoxes();
+    STATE = kept;
+    return boxes;
+}
+
+const Template& levelTemplate(const char* name) {
+    const SceneContent& level = SCENES[started_world::LEVEL];
+    for (int32_t i = 0; i < level.templateCount; i++)
+        if (std::strcmp(level.templates[i].name, name) == 0) return level.templates[i];
+    ADD_FAILURE() << "the level has no template " << name;
+    static const Template none{};
+    return none;
+}
+
 std::vector<CellColours> startButton() {
+    return drawnAlone({&started_world::startButton()});
+}
+
+std::vector<CellColours> shippedStartButton() {
     std::vector<CellColours> cells;
     for (int col = 30; col <= 33; col++) {
         cells.push_back({18, col, BACKGROUND, 71});
-        cells.push_back({19, col, BUTTON, BUTTON});
-        cells.push_back({20, col, BUTTON, 71});
+        cells.push_back({19, col, 84, 84});
+        cells.push_back({20, col, 84, 71});
     }
     return cells;
 }
 
 std::vector<CellColours> finishBlock() {
-    std::vector<CellColours> cells;
-    for (int row = 15; row <= 16; row++)
-        for (int col = 70; col <= 73; col++) cells.push_back({row, col, FINISH, FINISH});
-    return cells;
+    return drawnAlone({&levelTemplate("Finish")});
 }
 
 std::vector<CellColours> crosshairAt(int x, int y) {
@@ -85,7 +194,7 @@ std::vector<CellColours> cellBlock(int row, int col, const std::vector<std::stri
 
 ::testing::AssertionResult menuShows(const Screen& screen,
                                      const std::vector<CellColours>& pointer) {
-    return screenShows(screen, joined({startButton(), pointer}), {MENU_TITLE, MENU_HINT});
+    return screenShows(screen, joined({startButton(), pointer}), MENU_TEXTS);
 }
 
 ::testing::AssertionResult menuShows(const Screen& screen, int pointerX, int pointerY) {

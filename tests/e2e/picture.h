@@ -7,6 +7,7 @@
 // otherwise the grey ramp 232 + average / 10 (16 for an average up to 7).
 #pragma once
 
+#include "content/zephyr_outpost_pack.h"
 #include "e2e/game_facts.h"
 #include "e2e/harness.h"
 
@@ -29,21 +30,42 @@ struct Box {
     }
 };
 
-// The menu's texts, as the cells their glyph boxes touch: the title at
-// (100, 50) in scale 2 (14 glyphs of 12 x 14 pixels), the hint at (90, 110)
-// in scale 1 (24 glyphs of 6 x 7). The font's shapes are not pinned down,
-// only where they may draw.
-constexpr Box MENU_TITLE{6, 25, 7, 66};
-constexpr Box MENU_HINT{13, 22, 14, 58};
-// The level's counter "ENEMIES LEFT: 5" at (8, 4) in scale 1.
-constexpr Box LEVEL_COUNTER{0, 2, 1, 24};
+// The boxes of cells that the menu's texts cover, one a text in the order
+// shown, as the menu's first update shows them in the same game played
+// headless (the state put back after). The font's shapes are not pinned
+// down, only where they may draw.
+std::vector<Box> menuTextBoxes();
+inline const std::vector<Box> MENU_TEXTS = menuTextBoxes();
+// The menu's title and hint: its first two texts (an empty box for none).
+inline const Box MENU_TITLE = MENU_TEXTS.size() > 0 ? MENU_TEXTS[0] : Box{0, 0, -1, -1};
+inline const Box MENU_HINT = MENU_TEXTS.size() > 1 ? MENU_TEXTS[1] : Box{0, 0, -1, -1};
 
-// The Start button, 16 x 16 at (120, 150): columns 30..33. Its top two pixel
-// rows fill half of row 18's lower half and its last two half of row 20's
-// lower half: (38, 140, 74) gives levels 1, 3, 1, that is 71.
+// The cells the templates' sprites cover, drawn alone at their default
+// places on the background, in that order, by the game's own drawing and
+// encoding: what the content makes of them, whatever their images, colours
+// and places.
+std::vector<CellColours> drawnAlone(const std::vector<const Template*>& templates);
+// The cells of the texts STATE shows now, drawn alone on the background as
+// drawnAlone draws sprites.
+std::vector<CellColours> textsDrawnAlone();
+// The cells that the level's counter covers: the box of the texts of the
+// level's first update, as the same game played headless shows them (the
+// state put back after). An empty box when the start button does not reach
+// the level.
+Box levelCounterBox();
+// The level's template of that name (a failure, and a template without an
+// image, when there is none).
+const Template& levelTemplate(const char* name);
+
+// The menu's start button as drawnAlone draws it.
 std::vector<CellColours> startButton();
+// The shipped start button, worked out by hand: 16 x 16 at (120, 150) in
+// (51, 255, 102), palette 83, on columns 30..33. Its top two pixel rows fill
+// half of row 18's lower half and its last two half of row 20's lower half:
+// (38, 140, 74) gives levels 1, 3, 1, that is 71.
+std::vector<CellColours> shippedStartButton();
 
-// The finish block, 16 x 16 at (280, 120): rows 15 and 16, columns 70..73.
+// The level's finish block as drawnAlone draws it.
 std::vector<CellColours> finishBlock();
 
 // The crosshair (9 green pixels across, 9 down) centred on a pointer whose x

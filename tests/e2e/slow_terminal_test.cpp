@@ -10,7 +10,6 @@
 #include "content/zephyr_outpost_pack.h"
 #include "host/main_loop.h"
 #include "host/terminal_codes.h"
-#include "rules/actions.h"
 #include "rules/update.h"
 #include "world/state.h"
 
@@ -77,9 +76,9 @@ struct Rounds {
 
 Rounds updatesPerRound() {
     started_world::startGame();
-    execActionText("go to scene Level", nullptr);
+    if (!started_world::enterLevel()) return {};
     const Actor* enemy1 = nullptr;
-    for (const Actor& actor : STATE.scenes[2].actors)
+    for (const Actor& actor : STATE.scenes[started_world::LEVEL].actors)
         if (actor.tmpl && std::strcmp(actor.tmpl->name, "Enemy1") == 0) enemy1 = &actor;
     if (!enemy1) return {};
     std::vector<int> starts;

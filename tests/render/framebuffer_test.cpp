@@ -100,7 +100,7 @@ TEST_F(PictureTest, ClearFbPaintsEveryPixelInTheBackground) {
 
 TEST_F(Drawing, BlitImageOutsideTheTableDrawsNothing) {
     const std::string before = fbBytes();
-    for (int index : {-1, 6, 100, INT_MIN}) blitImage(index, 10, 10);
+    for (int index : {-1, IMAGE_COUNT, IMAGE_COUNT + 94, INT_MIN}) blitImage(index, 10, 10);
     EXPECT_EQ(fbBytes(), before);
 }
 

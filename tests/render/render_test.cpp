@@ -11,8 +11,14 @@
 namespace {
 
 constexpr int BUTTON = SPRITE_BUTTON, FINISH = SPRITE_FINISH, NO_IMAGE = NO_SPRITE;
-constexpr Pixel BUTTON_PIXEL = {51, 255, 102, 255};
-constexpr Pixel FINISH_PIXEL = {51, 255, 255, 255};
+
+// The one colour of a filled image, as its first pixel holds it.
+Pixel colourOf(int sprite) {
+    const uint8_t* p = IMAGES[sprite].pixels;
+    return {p[0], p[1], p[2], p[3]};
+}
+const Pixel BUTTON_PIXEL = colourOf(BUTTON), FINISH_PIXEL = colourOf(FINISH);
+const int BUTTON_SIDE = IMAGES[BUTTON].width;
 
 // The Menu made current with an empty actor table; the pointer parked in a
 // corner, away from what the tests look at.
@@ -84,7 +90,8 @@ TEST_F(Rendering, ActorsStandAtTheirPositionMinusTheCameraTruncatedTowardZero) {
         renderCaught();
         for (int y = 0; y < 200; y++) // above the parked pointer
             for (int x = 0; x < SCREEN_WIDTH; x++) {
-                bool inside = x >= c.left && x < c.left + 16 && y >= c.top && y < c.top + 16;
+                bool inside = x >= c.left && x < c.left + BUTTON_SIDE && y >= c.top &&
+                              y < c.top + IMAGES[BUTTON].height;
                 ASSERT_EQ(pixelAt(x, y), inside ? BUTTON_PIXEL : BACKGROUND_PIXEL) << x << "," << y;
             }
     }

@@ -19,7 +19,7 @@ class LevelInPlay : public ::testing::Test {
   protected:
     void SetUp() override {
         startGame();
-        enterLevel();
+        ASSERT_TRUE(enteredLevel());
         frame();
         execActionText("show text Note at 1 2 3 hello", nullptr);
         startTimer("t", LEVEL, 500);
@@ -97,10 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(LevelInPlay, ByRuleNumberUseTheRuleTable) {
-    execAction(28, nullptr); // "set variable enemiesLeft to 5"
+    // Rule 30 rewrites the counter: by its number as by its phrase.
     scene(LEVEL).vars[0].value = 2;
-    execAction(30, nullptr); // "set text ECount to ENEMIES LEFT: $enemiesLeft"
-    EXPECT_EQ(textOf("ECount"), "ENEMIES LEFT: 2");
+    execActionText(ACTION_THEN[30], nullptr);
+    const std::string byPhrase = textOf("ECount");
+    execActionText("clear texts", nullptr);
+    execAction(30, nullptr);
+    EXPECT_EQ(textOf("ECount"), byPhrase);
+    EXPECT_NE(byPhrase.find(content_facts::shown(2)), std::string::npos) << byPhrase;
     const State& before = snapshot();
     execAction(-1, nullptr);
     execAction(RULE_COUNT, nullptr);
@@ -199,8 +203,8 @@ class SceneCommands : public LevelInPlay {
         scene(LEVEL).vars[0].value = 3;
     }
     bool levelLooksBuilt() {
-        return scene(LEVEL).actorCount == FIRST_FREE && levelActor(PLAYER).x == 160 &&
-               levelActor(ENEMY1).active == 1;
+        return scene(LEVEL).actorCount == FIRST_FREE &&
+               levelActor(PLAYER).x == levelActor(PLAYER).tmpl->x && levelActor(ENEMY1).active == 1;
     }
 };
 
@@ -218,14 +222,14 @@ TEST_F(SceneCommands, GoToSceneBuildsOnlyOnTheFirstVisitAndEmptiesTheTexts) {
 }
 
 // The commands that rebuild the level in play (enemiesLeft 3, a timer
-// running, started, two texts on screen): what each keeps of the rest.
+// running, started, texts on screen): what each keeps of the rest.
 struct RebuildCase {
     const char* phrase;
     int32_t from; // the current scene when the command runs
     float enemiesLeft;
     int32_t timers;
     uint8_t started;
-    int32_t texts;
+    bool keepsTexts; // else the text list is emptied
 };
 
 void PrintTo(const RebuildCase& c, std::ostream* os) {
@@ -237,23 +241,26 @@ class Rebuild : public SceneCommands, public ::testing::WithParamInterface<Rebui
 TEST_P(Rebuild, BuildsTheLevelAndKeepsOrResetsTheRest) {
     const RebuildCase& c = GetParam();
     STATE.currentScene = c.from;
+    const int32_t texts = STATE.textCount;
+    ASSERT_GT(texts, 0);
     execActionText(c.phrase, nullptr);
     EXPECT_EQ(STATE.currentScene, LEVEL);
     EXPECT_TRUE(levelLooksBuilt());
     EXPECT_EQ(getVar("enemiesLeft", LEVEL), c.enemiesLeft);
     EXPECT_EQ(scene(LEVEL).timerCount, c.timers);
     EXPECT_EQ(scene(LEVEL).started, c.started);
-    EXPECT_EQ(STATE.textCount, c.texts);
+    EXPECT_EQ(STATE.textCount, c.keepsTexts ? texts : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(SceneCommands, Rebuild,
                          ::testing::Values(
                              // keeps the variables, the timers, the started flag and the texts
-                             RebuildCase{"change scene Level", LEVEL, 3, 1, 1, 2},
+                             RebuildCase{"change scene Level", LEVEL, 3, 1, 1, true},
                              // whatever follows, it resets and builds the current scene
-                             RebuildCase{"restart scene please", LEVEL, ENEMIES_AT_START, 0, 0, 2},
+                             RebuildCase{"restart scene please", LEVEL, ENEMIES_AT_START, 0, 0,
+                                         true},
                              // resets, builds and enters the scene, and empties the texts
-                             RebuildCase{"reset scene Level", WIN, ENEMIES_AT_START, 0, 0, 0}),
+                             RebuildCase{"reset scene Level", WIN, ENEMIES_AT_START, 0, 0, false}),
                          CaseName());
 
 // ---- remove self ------------------------------------------------------------
@@ -287,7 +294,7 @@ TEST_F(Texts, ShowTextPlacesTheExpandedMessageAndUpdatesInPlace) {
     EXPECT_EQ(item.x, 8.0f);
     EXPECT_EQ(item.y, 4.0f);
     EXPECT_EQ(item.scale, 1);
-    EXPECT_EQ(item.text, enemiesLeftText(ENEMIES_AT_START));
+    EXPECT_EQ(item.text, "ENEMIES LEFT: " + content_facts::shown(scene(LEVEL).vars[0].value));
     scene(LEVEL).vars[0].value = 4;
     execActionText("show text ECount at 9.5 -2 0  \t  left  $enemiesLeft ", nullptr);
     ASSERT_EQ(STATE.textCount, 1);

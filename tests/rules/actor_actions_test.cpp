@@ -15,7 +15,7 @@ class ActorActions : public ::testing::Test {
   protected:
     void SetUp() override {
         startGame();
-        enterLevel();
+        ASSERT_TRUE(enteredLevel());
     }
     Actor& player() { return levelActor(PLAYER); }
     Actor& gun() { return levelActor(GUN); }
@@ -32,21 +32,23 @@ class ActorActions : public ::testing::Test {
 
 TEST_F(ActorActions, SelfInAnyCaseIsTheContextActorAloneActiveOrNot) {
     player().active = 0;
+    const float x = player().x, y = player().y, enemyX = enemy1().x;
     execActionText("move actor SeLf by 3 -2", &player());
-    EXPECT_EQ(player().x, 163.0f);
-    EXPECT_EQ(player().y, 118.0f);
-    EXPECT_EQ(enemy1().x, 160.0f);
+    EXPECT_EQ(player().x, x + 3);
+    EXPECT_EQ(player().y, y - 2);
+    EXPECT_EQ(enemy1().x, enemyX);
 }
 
 TEST_F(ActorActions, ANameIsEveryActiveActorOfThatTemplate) {
     Actor& second = secondEnemy1();
     Actor& third = created("create actor Enemy1 20 20");
     third.active = 0;
+    const float enemyX = enemy1().x, playerX = player().x;
     execActionText("move actor Enemy1 by 5 0 and more words", &player());
-    EXPECT_EQ(enemy1().x, 165.0f);
+    EXPECT_EQ(enemy1().x, enemyX + 5);
     EXPECT_EQ(second.x, 15.0f);
     EXPECT_EQ(third.x, 20.0f) << "a removed actor stays where it is";
-    EXPECT_EQ(player().x, 160.0f);
+    EXPECT_EQ(player().x, playerX);
 }
 
 TEST_F(ActorActions, MoveToAPlaceOrOntoTheFirstActiveSource) {
@@ -77,10 +79,13 @@ void PrintTo(const RotateCase& c, std::ostream* os) {
 
 class Rotate : public ActorActions, public ::testing::WithParamInterface<RotateCase> {};
 
-// The Player stands at (160, 100); the pointer at (160, 120); Enemy1 at
-// (160, 24), straight above.
+// The Player stands 20 pixels straight above the pointer, Enemy1 straight
+// above the Player.
 TEST_P(Rotate, TurnsTheTarget) {
-    player().y = 100;
+    player().x = float(STATE.pointerX);
+    player().y = float(STATE.pointerY - 20);
+    enemy1().x = player().x;
+    enemy1().y = player().y - 76;
     player().angle = GetParam().startAngle;
     execActionText(GetParam().phrase, &player());
     EXPECT_FLOAT_EQ(player().angle, GetParam().angle);
@@ -101,22 +106,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ActorActions, RotateToMouseLooksThroughTheCamera) {
     STATE.camX = 100;
-    STATE.pointerX = 60; // world x 160, straight below the player
-    STATE.pointerY = 200;
+    STATE.pointerX = int32_t(player().x) - 100; // through the camera, straight below the player
+    STATE.pointerY = int32_t(player().y) + 80;
     execActionText("rotate actor self to mouse", &player());
     EXPECT_FLOAT_EQ(player().angle, float(M_PI / 2));
 }
 
 TEST_F(ActorActions, StepMovesAlongTheHeading) {
+    const float x = player().x, y = player().y, enemyX = enemy1().x;
     execActionText("step actor self 6", &player());
-    EXPECT_EQ(player().x, 166.0f);
-    EXPECT_EQ(player().y, 120.0f);
+    EXPECT_EQ(player().x, x + 6);
+    EXPECT_EQ(player().y, y);
     player().angle = float(M_PI / 2);
     execActionText("step actor self 6", &player());
-    EXPECT_NEAR(player().x, 166.0f, 1e-5);
-    EXPECT_FLOAT_EQ(player().y, 126.0f);
+    EXPECT_NEAR(player().x, x + 6, 1e-5);
+    EXPECT_FLOAT_EQ(player().y, y + 6);
     execActionText("step actor Enemy1 -2.5", nullptr);
-    EXPECT_EQ(enemy1().x, 157.5f);
+    EXPECT_EQ(enemy1().x, enemyX - 2.5f);
 }
 
 // ---- follow -----------------------------------------------------------------
@@ -125,8 +131,8 @@ TEST_F(ActorActions, FollowSelfOrTheFirstActiveActorOfATemplate) {
     STATE.followLerp = 0.3f;
     execActionText("follow actor self", &gun());
     EXPECT_EQ(STATE.followTarget, &gun());
-    EXPECT_EQ(STATE.followOffsetX, -160.0f);
-    EXPECT_EQ(STATE.followOffsetY, -120.0f);
+    EXPECT_EQ(STATE.followOffsetX, float(-SCREEN_HALF_WIDTH));
+    EXPECT_EQ(STATE.followOffsetY, float(-SCREEN_HALF_HEIGHT));
     Actor& second = secondEnemy1();
     enemy1().active = 0;
     execActionText("follow actor Enemy1", &gun());
@@ -146,6 +152,11 @@ void PrintTo(const CreateCase& c, std::ostream* os) {
 }
 
 class Create : public ActorActions, public ::testing::WithParamInterface<CreateCase> {};
+
+// Where the Level's actors start: the player (self), the finish block, and a
+// bullet created at no place.
+const Template &PLAYER_AT = levelTemplate("Player"), &FINISH_AT = levelTemplate("Finish"),
+               &BULLET_AT = levelTemplate("Bullet");
 
 // The Gun stands at (40, 50), away from its template's default (160, 120).
 TEST_P(Create, PlacesTheNewActor) {
@@ -167,23 +178,24 @@ TEST_P(Create, PlacesTheNewActor) {
     EXPECT_EQ(bullet.angle, toPointer) << "its \"actor created\" rule turned it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, Create,
-                         ::testing::Values(CreateCase{"create actor Bullet at Gun", 40, 50},
-                                           CreateCase{"create actor Bullet at self", 160, 120},
-                                           CreateCase{"create actor Bullet at Finish", 280, 120},
-                                           CreateCase{"create actor Bullet 10 20", 10, 20},
-                                           CreateCase{"create actor Bullet 10", 160, 120},
-                                           CreateCase{"create actor Bullet", 160, 120},
-                                           CreateCase{"create actor Bullet  junk", 160, 120}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Forms, Create,
+    ::testing::Values(CreateCase{"create actor Bullet at Gun", 40, 50},
+                      CreateCase{"create actor Bullet at self", PLAYER_AT.x, PLAYER_AT.y},
+                      CreateCase{"create actor Bullet at Finish", FINISH_AT.x, FINISH_AT.y},
+                      CreateCase{"create actor Bullet 10 20", 10, 20},
+                      CreateCase{"create actor Bullet 10", BULLET_AT.x, BULLET_AT.y},
+                      CreateCase{"create actor Bullet", BULLET_AT.x, BULLET_AT.y},
+                      CreateCase{"create actor Bullet  junk", BULLET_AT.x, BULLET_AT.y}),
+    CaseName());
 
 TEST_F(ActorActions, CreateAtAnInactivePlaceUsesItsTemplatesDefault) {
     gun().x = 40;
     gun().active = 0;
     execActionText("create actor Bullet at Gun", nullptr);
     ASSERT_EQ(scene(LEVEL).actorCount, FIRST_FREE + 1);
-    EXPECT_EQ(levelActor(FIRST_FREE).x, 160.0f);
-    EXPECT_EQ(levelActor(FIRST_FREE).y, 120.0f);
+    EXPECT_EQ(levelActor(FIRST_FREE).x, BULLET_AT.x);
+    EXPECT_EQ(levelActor(FIRST_FREE).y, BULLET_AT.y);
 }
 
 TEST_F(ActorActions, CreateUsesTheTemplatesOfTheActionSceneOnly) {
@@ -208,7 +220,9 @@ TEST_F(ActorActions, CreateUsesTheTemplatesOfTheActionSceneOnly) {
 TEST_F(ActorActions, AFullActorTableCreatesNothingAndFiresNothing) {
     STATE.pointerX = 0;
     STATE.pointerY = 0;
-    while (scene(LEVEL).actorCount < MAX_ACTORS) execActionText("create actor Bullet", nullptr);
+    for (int32_t i = 0; i < MAX_ACTORS && scene(LEVEL).actorCount < MAX_ACTORS; i++)
+        execActionText("create actor Bullet", nullptr);
+    ASSERT_EQ(scene(LEVEL).actorCount, MAX_ACTORS) << "\"create actor Bullet\" filled no slot";
     Actor& last = levelActor(MAX_ACTORS - 1);
     EXPECT_NE(last.angle, 0.0f);
     last.angle = 0;
@@ -236,8 +250,9 @@ TEST_F(ActorActions, RemoveClearsTheActorBeforeItsRulesRun) {
     // A click on the Start button: the button's "mouse clicked on Start" rule
     // would go to the Level, but the button is no longer active for it.
     STATE.currentScene = MENU;
-    STATE.pointerX = 128;
-    STATE.pointerY = 158;
+    const started_world::ButtonWalk walk = started_world::walkToStartButton();
+    STATE.pointerX = walk.endX;
+    STATE.pointerY = walk.endY;
     STATE.clicked = 1;
     execActionText("remove actor Start", nullptr);
     EXPECT_EQ(actor(MENU, 0).active, 0);
@@ -246,11 +261,12 @@ TEST_F(ActorActions, RemoveClearsTheActorBeforeItsRulesRun) {
 
 TEST_F(ActorActions, HiddenAndVisibleSwitchEveryMatchWithoutAnEvent) {
     STATE.keys[uint8_t('W')] = 1;
+    const float y = player().y;
     execActionText("set actor hidden Player", nullptr);
     EXPECT_EQ(player().active, 0);
     execActionText("set actor visible Player", nullptr);
     EXPECT_EQ(player().active, 1);
-    EXPECT_EQ(player().y, 120.0f);
+    EXPECT_EQ(player().y, y) << "no event: the W rule did not run";
     enemy1().active = 0;
     execActionText("set actor visible Enemy1", nullptr);
     EXPECT_EQ(enemy1().active, 1) << "a removed actor comes back";
@@ -277,12 +293,17 @@ TEST_P(Sprite, GivesEveryMatchTheImageAndItsBox) {
     EXPECT_EQ(player().h, GetParam().size);
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, Sprite,
-                         ::testing::Values(SpriteCase{"player", 0, 24}, SpriteCase{"gun", 1, 24},
-                                           SpriteCase{"bullet", 2, 24}, SpriteCase{"enemy", 3, 24},
-                                           SpriteCase{"Button", 4, 16}, SpriteCase{"Finish", 5, 16},
-                                           SpriteCase{"button", 0, 24}),
-                         CaseName());
+// Every image by its name; a name in another case is none, and leaves the
+// Player its own.
+std::vector<SpriteCase> spriteCases() {
+    std::vector<SpriteCase> cases;
+    for (int32_t i = 0; i < IMAGE_COUNT; i++) cases.push_back({IMAGES[i].name, i, IMAGES[i].width});
+    const int32_t own = levelTemplate("Player").sprite;
+    cases.push_back({"BUTTON", own, IMAGES[own].width});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, Sprite, ::testing::ValuesIn(spriteCases()), CaseName());
 
 // ---- The action scene -------------------------------------------------------
 

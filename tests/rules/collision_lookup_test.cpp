@@ -15,13 +15,15 @@ class CollisionLookup : public ::testing::Test {
   protected:
     void SetUp() override {
         startGame();
-        enterLevel();
+        ASSERT_TRUE(enteredLevel());
         frame(); // started, the counter shown
     }
-    // Fills the level's table with bullets at the gun, on top of the player.
+    // Fills the level's table with bullets at the gun, on top of the player:
+    // one try a slot, so that a phrase that creates nothing ends the test.
     void fillWithBullets() {
-        while (scene(LEVEL).actorCount < MAX_ACTORS)
+        for (int32_t i = 0; i < MAX_ACTORS && scene(LEVEL).actorCount < MAX_ACTORS; i++)
             execActionText("create actor Bullet at Gun", &levelActor(PLAYER));
+        ASSERT_EQ(scene(LEVEL).actorCount, MAX_ACTORS) << "the bullets filled no slot";
     }
     void placeOn(Actor& actor, const Actor& on) {
         actor.x = on.x;
@@ -30,7 +32,7 @@ class CollisionLookup : public ::testing::Test {
 };
 
 TEST_F(CollisionLookup, FindsAHighSlotsHitInAFullTable) {
-    fillWithBullets();
+    ASSERT_NO_FATAL_FAILURE(fillWithBullets());
     constexpr int32_t HIT = 200;
     placeOn(levelActor(HIT), levelActor(ENEMY1));
     frame();

@@ -35,7 +35,7 @@ class ConditionWorld : public ::testing::TestWithParam<CondCase> {
   protected:
     void SetUp() override {
         startGame();
-        enterLevel();
+        ASSERT_TRUE(enteredLevel());
         STATE.keys[uint8_t('W')] = 1;
         STATE.keys[uint8_t('A')] = 1;
         STATE.keys[0xC3] = 1;
@@ -166,7 +166,7 @@ class Conditions : public ::testing::Test {
 };
 
 TEST_F(Conditions, ReadTheSceneCurrentAtTheMomentOfTheCall) {
-    enterLevel();
+    ASSERT_TRUE(enteredLevel());
     EXPECT_TRUE(
         evalCondText(("variable enemiesLeft == " + content_facts::shown(ENEMIES_AT_START)).c_str(),
                      UPDATE, nullptr));
@@ -207,15 +207,17 @@ TEST_F(Conditions, ByRuleNumberUseTheRuleTable) {
     EXPECT_FALSE(evalCond(RULE_COUNT, UPDATE, nullptr));
 }
 
-// The Start button is 16 x 16 at (120, 150); a click on any of its edges hits.
+// Clicks about the Start button's box, each given from its top-left corner:
+// a click on any of its edges hits.
+const started_world::ButtonBox BUTTON = started_world::startButtonBox();
 struct ClickCase {
     float camX;
-    int32_t pointerX, pointerY;
+    int32_t dx, dy; // the pointer on the screen, from the button's corner
     bool hits;
 };
 
 void PrintTo(const ClickCase& c, std::ostream* os) {
-    *os << "camera x " << c.camX << " click at " << c.pointerX << " " << c.pointerY;
+    *os << "camera x " << c.camX << " click at the button's corner + " << c.dx << " " << c.dy;
 }
 
 class ClickOnStart : public ::testing::TestWithParam<ClickCase> {
@@ -226,24 +228,27 @@ class ClickOnStart : public ::testing::TestWithParam<ClickCase> {
 TEST_P(ClickOnStart, HitsTheBoxWithItsEdges) {
     const ClickCase& c = GetParam();
     STATE.camX = c.camX;
-    STATE.pointerX = c.pointerX;
-    STATE.pointerY = c.pointerY;
+    STATE.pointerX = BUTTON.x + c.dx;
+    STATE.pointerY = BUTTON.y + c.dy;
     STATE.clicked = 1;
     EXPECT_EQ(evalCondText("mouse clicked on Start", UPDATE, nullptr), c.hits);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, ClickOnStart,
-    ::testing::Values(ClickCase{0, 120, 150, true}, ClickCase{0, 136, 166, true},
-                      ClickCase{0, 128, 166, true}, ClickCase{0, 137, 150, false},
-                      ClickCase{0, 119, 158, false}, ClickCase{0, 128, 149, false},
-                      ClickCase{0, 128, 167, false}, ClickCase{10, 110, 150, true},
-                      ClickCase{10, 127, 150, false}),
+    ::testing::Values(ClickCase{0, 0, 0, true}, ClickCase{0, BUTTON.width, BUTTON.height, true},
+                      ClickCase{0, BUTTON.width / 2, BUTTON.height, true},
+                      ClickCase{0, BUTTON.width + 1, 0, false},
+                      ClickCase{0, -1, BUTTON.height / 2, false},
+                      ClickCase{0, BUTTON.width / 2, -1, false},
+                      ClickCase{0, BUTTON.width / 2, BUTTON.height + 1, false},
+                      // the camera 10 to the right: the screen point 10 more to the left
+                      ClickCase{10, -10, 0, true}, ClickCase{10, BUTTON.width + 1 - 10, 0, false}),
     CaseName());
 
 TEST_F(ClickOnStart, NeedsAClickAndAnActiveButton) {
-    STATE.pointerX = 125;
-    STATE.pointerY = 155;
+    STATE.pointerX = BUTTON.x + BUTTON.width / 2;
+    STATE.pointerY = BUTTON.y + BUTTON.height / 2;
     EXPECT_FALSE(evalCondText("mouse clicked on Start", UPDATE, nullptr));
     STATE.clicked = 1;
     actor(MENU, 0).active = 0;

@@ -4,6 +4,8 @@
 #include "rules/events.h"
 #include "world/vars.h"
 
+#include <vector>
+
 using namespace game;
 
 namespace {
@@ -12,7 +14,7 @@ class Dispatch : public ::testing::Test {
   protected:
     void SetUp() override {
         startGame();
-        enterLevel();
+        ASSERT_TRUE(enteredLevel());
         STATE.keys[uint8_t('W')] = 1; // every Level Player walk moves it up a step
     }
     Actor& player() { return levelActor(PLAYER); }
@@ -24,8 +26,9 @@ TEST_F(Dispatch, AnActorRunsTheListOfItsOwnTemplate) {
     // Scene 0's Player bears the same name but has no rules.
     Actor& mainPlayer = actor(MAIN, 0);
     mainPlayer.tmpl = &S0_TEMPLATES[0];
+    const float y = mainPlayer.y;
     fireActorEvent(&mainPlayer, EVENT_SCENE_UPDATE);
-    EXPECT_EQ(mainPlayer.y, 120.0f);
+    EXPECT_EQ(mainPlayer.y, y);
 }
 
 TEST_F(Dispatch, ActorEventsWithoutRulesToRunDoNothing) {
@@ -39,7 +42,7 @@ TEST_F(Dispatch, ActorEventsWithoutRulesToRunDoNothing) {
     fireActorEvent(&noTemplate, EVENT_SCENE_UPDATE);
     fireActorEvent(&stranger, EVENT_SCENE_UPDATE);
     EXPECT_TRUE(unchangedSince(before));
-    EXPECT_EQ(stranger.y, 120.0f);
+    EXPECT_EQ(stranger.y, player().y);
 }
 
 TEST_F(Dispatch, AnInactiveActorStillReceivesItsEvent) {
@@ -48,12 +51,17 @@ TEST_F(Dispatch, AnInactiveActorStillReceivesItsEvent) {
     EXPECT_EQ(player().y, Y_AFTER_W);
 }
 
-TEST_F(Dispatch, SceneEventsRunOnlyTheListsOfScenesZeroToThree) {
+TEST_F(Dispatch, SceneEventsRunOnlyTheListsOfTheScenesWithContent) {
+    // The indices past the content's scenes, those outside the state, and
+    // the content's scenes whose own list is empty.
+    std::vector<int32_t> quiet = {-1, SCENE_COUNT, MAX_SCENES - 1, MAX_SCENES};
+    for (int32_t s = 0; s < SCENE_COUNT; s++)
+        if (SCENES[s].actions.count == 0) quiet.push_back(s);
     const State& before = snapshot();
-    for (int32_t scene : {-1, 0, 4, 15, 16}) fireSceneEvent(scene, EVENT_SCENE_STARTED);
+    for (int32_t s : quiet) fireSceneEvent(s, EVENT_SCENE_STARTED);
     EXPECT_TRUE(unchangedSince(before));
     fireSceneEvent(MENU, EVENT_SCENE_STARTED);
-    EXPECT_EQ(textOf("Title"), "Zephyr Outpost");
+    EXPECT_FALSE(unchangedSince(before)) << "the menu's own rules show its texts";
 }
 
 TEST_F(Dispatch, EventsReachOnlyTheListsThatAnswerThem) {
@@ -65,9 +73,10 @@ TEST_F(Dispatch, EventsReachOnlyTheListsThatAnswerThem) {
     STATE.pointerX = 0;
     Actor& bullet = player();
     bullet.tmpl = &S2_TEMPLATES[2];
+    const float x = bullet.x;
     fireActorEvent(&bullet, EVENT_SCENE_STARTED);
     EXPECT_EQ(bullet.angle, 0.0f);
-    EXPECT_EQ(bullet.x, 160.0f);
+    EXPECT_EQ(bullet.x, x);
 }
 
 TEST_F(Dispatch, EachConditionSeesTheEffectsOfTheRulesBeforeIt) {
@@ -123,9 +132,10 @@ TEST_P(NestingBound, StopsDispatchingAtSixtyFourWalks) {
     STATE.pointerX = 0;
     STATE.pointerY = 0;
     EVENT_DEPTH = GetParam().depthBefore;
+    const float y = player().y;
     fireActorEvent(&player(), EVENT_SCENE_UPDATE);
     EXPECT_EQ(EVENT_DEPTH, GetParam().depthBefore);
-    EXPECT_EQ(player().y != 120.0f, GetParam().playerRuns);
+    EXPECT_EQ(player().y != y, GetParam().playerRuns);
     bool bulletExists = scene(LEVEL).actorCount == FIRST_FREE + 1;
     EXPECT_EQ(bulletExists, GetParam().playerRuns);
     EXPECT_EQ(bulletExists && levelActor(FIRST_FREE).angle != 0.0f, GetParam().bulletRuns);

@@ -15,16 +15,27 @@ class Game : public ::testing::Test {
   protected:
     void SetUp() override { startGame(); }
 
-    // Moves the pointer onto the Start button and clicks, then lets the Level
-    // run its first frame.
-    void startLevel() {
+    // Moves the pointer onto the Start button, where the arrows of the walk
+    // onto it leave it, and clicks, then lets the Level run its first frame.
+    // The test stops when the click does not reach the Level.
+    testing::AssertionResult startLevel() {
         frame();
-        STATE.pointerX = 128;
-        STATE.pointerY = 158;
+        const started_world::ButtonWalk walk = started_world::walkToStartButton();
+        STATE.pointerX = walk.endX;
+        STATE.pointerY = walk.endY;
         frame({.click = true});
+        if (STATE.currentScene != LEVEL)
+            return testing::AssertionFailure()
+                   << "a click at (" << walk.endX << ", " << walk.endY
+                   << ") on the start button left the game in scene " << STATE.currentScene;
         frame();
+        return testing::AssertionSuccess();
     }
     Actor& player() { return levelActor(PLAYER); }
+    void standOnTheFinish() {
+        player().x = levelActor(FINISH).x;
+        player().y = levelActor(FINISH).y;
+    }
     float enemiesLeft() { return getVar("enemiesLeft", LEVEL); }
 
     // Aims at the nearest active enemy and clicks every fifth frame, until
@@ -45,40 +56,49 @@ class Game : public ::testing::Test {
 };
 
 TEST_F(Game, TheMenusFirstFrameShowsItsTexts) {
+    // The shipped menu's look: its title and hint as the game shows them.
+    const char* changed = "the shipped menu's texts changed";
     frame();
-    ASSERT_EQ(STATE.textCount, 2);
-    EXPECT_EQ(textOf("Title"), "Zephyr Outpost");
-    EXPECT_EQ(text("Title")->x, 100.0f);
-    EXPECT_EQ(text("Title")->y, 50.0f);
-    EXPECT_EQ(text("Title")->scale, 2);
-    EXPECT_EQ(textOf("Hint"), "CLICK THE BUTTON TO PLAY");
-    EXPECT_EQ(text("Hint")->scale, 1);
+    ASSERT_EQ(STATE.textCount, 2) << changed;
+    ASSERT_NE(text("Title"), nullptr) << changed;
+    ASSERT_NE(text("Hint"), nullptr) << changed;
+    EXPECT_EQ(textOf("Title"), "Zephyr Outpost") << changed;
+    EXPECT_EQ(text("Title")->x, 100.0f) << changed;
+    EXPECT_EQ(text("Title")->y, 50.0f) << changed;
+    EXPECT_EQ(text("Title")->scale, 2) << changed;
+    EXPECT_EQ(textOf("Hint"), "CLICK THE BUTTON TO PLAY") << changed;
+    EXPECT_EQ(text("Hint")->scale, 1) << changed;
 }
 
 TEST_F(Game, AClickBesideTheButtonStaysInTheMenu) {
     frame();
-    STATE.pointerX = 160;
+    const std::vector<ShownText> shown = textsShown();
+    const started_world::ButtonBox button = started_world::startButtonBox();
+    STATE.pointerX = button.x + button.width + 1;
+    STATE.pointerY = button.y;
     frame({.click = true});
     EXPECT_EQ(STATE.currentScene, MENU);
-    EXPECT_EQ(STATE.textCount, 2);
+    EXPECT_EQ(textsShown(), shown);
 }
 
 TEST_F(Game, AClickOnTheButtonStartsTheLevel) {
-    startLevel();
+    ASSERT_TRUE(startLevel());
     EXPECT_EQ(STATE.currentScene, LEVEL);
-    ASSERT_EQ(STATE.textCount, 1);
     EXPECT_EQ(textOf("ECount"), enemiesLeftText(ENEMIES_AT_START));
     EXPECT_EQ(scene(LEVEL).actorCount, FIRST_FREE) << "no bullet before the first shot";
 }
 
 TEST_F(Game, WASDWalkThePlayerAndTheGunStaysOnIt) {
-    startLevel();
+    ASSERT_TRUE(startLevel());
     struct Step {
         const char* keys;
         float dx, dy;
     };
-    for (Step step : {Step{"w", 0, -4}, Step{"s", 0, 4}, Step{"a", -4, 0}, Step{"d", 4, 0},
-                      Step{"", 0, 0}, Step{"wd", 4, -4}}) {
+    // What each key's rule moves by, from the Level player's rules.
+    const Actor w = keyStep("key down w"), s = keyStep("key down s"), a = keyStep("key down a"),
+                d = keyStep("key down d");
+    for (Step step : {Step{"w", w.x, w.y}, Step{"s", s.x, s.y}, Step{"a", a.x, a.y},
+                      Step{"d", d.x, d.y}, Step{"", 0, 0}, Step{"wd", w.x + d.x, w.y + d.y}}) {
         float x = player().x, y = player().y;
         frame({.keys = step.keys});
         EXPECT_EQ(player().x, x + step.dx) << "keys \"" << step.keys << '"';
@@ -89,16 +109,16 @@ TEST_F(Game, WASDWalkThePlayerAndTheGunStaysOnIt) {
 }
 
 TEST_F(Game, TheCameraFollowsThePlayer) {
-    startLevel();
+    ASSERT_TRUE(startLevel());
     for (int i = 0; i < 10; i++) frame({.keys = "d"});
     EXPECT_GT(STATE.camX, 0.0f);
-    EXPECT_LT(STATE.camX, player().x - 160);
+    EXPECT_LT(STATE.camX, player().x - SCREEN_HALF_WIDTH);
     for (int i = 0; i < 200; i++) frame();
-    EXPECT_NEAR(STATE.camX, player().x - 160, 0.01);
+    EXPECT_NEAR(STATE.camX, player().x - SCREEN_HALF_WIDTH, 0.01);
 }
 
 TEST_F(Game, ABulletFiredAtAnEnemyRemovesItAndTheCounterFalls) {
-    startLevel();
+    ASSERT_TRUE(startLevel());
     const Actor& enemy = levelActor(ENEMY1); // straight above the player
     pointAt(enemy.x, enemy.y);
     frame({.click = true});
@@ -113,7 +133,7 @@ TEST_F(Game, ABulletFiredAtAnEnemyRemovesItAndTheCounterFalls) {
 }
 
 TEST_F(Game, AnEnemyTouchingThePlayerResetsTheLevel) {
-    startLevel();
+    ASSERT_TRUE(startLevel());
     frame({.keys = "a"});
     frame({.click = true});
     scene(LEVEL).vars[0].value = 3;
@@ -123,8 +143,8 @@ TEST_F(Game, AnEnemyTouchingThePlayerResetsTheLevel) {
     frame();
     EXPECT_EQ(STATE.currentScene, LEVEL);
     EXPECT_EQ(scene(LEVEL).actorCount, FIRST_FREE) << "the bullet is gone";
-    EXPECT_EQ(player().x, 160.0f);
-    EXPECT_EQ(enemy.x, 251.0f);
+    EXPECT_EQ(player().x, player().tmpl->x);
+    EXPECT_EQ(enemy.x, enemy.tmpl->x);
     EXPECT_EQ(enemiesLeft(), ENEMIES_AT_START);
     EXPECT_EQ(STATE.textCount, 0);
     frame();
@@ -132,31 +152,31 @@ TEST_F(Game, AnEnemyTouchingThePlayerResetsTheLevel) {
 }
 
 TEST_F(Game, TouchingTheFinishBlockWins) {
-    startLevel();
-    player().x = 252;
+    ASSERT_TRUE(startLevel());
+    // One step of D short of the finish block, level with it.
+    const Actor& finish = levelActor(FINISH);
+    player().x = finish.x - player().w - D_STEP;
+    player().y = finish.y;
     for (int i = 0; i < 3 && STATE.currentScene == LEVEL; i++) frame({.keys = "d"});
-    EXPECT_EQ(STATE.currentScene, WIN);
+    ASSERT_EQ(STATE.currentScene, WIN);
     frame();
-    EXPECT_EQ(textOf("WinTitle"), "YOU WIN!");
-    EXPECT_EQ(text("WinTitle")->scale, 2);
-    EXPECT_EQ(textOf("RestartHint"), "CLICK TO PLAY AGAIN");
-    EXPECT_EQ(STATE.textCount, 2);
+    EXPECT_EQ(textsShown(), textsShownAtStart(WIN));
 }
 
 TEST_F(Game, ShootingAllFiveWins) {
-    startLevel();
+    ASSERT_TRUE(startLevel());
     shootEnemies(600);
     EXPECT_EQ(STATE.currentScene, WIN);
     EXPECT_EQ(enemiesLeft(), 0.0f);
     frame();
-    EXPECT_EQ(textOf("WinTitle"), "YOU WIN!");
+    EXPECT_EQ(textsShown(), textsShownAtStart(WIN));
 }
 
 TEST_F(Game, AResetInTheFrameOfAHitLeavesEveryEnemyToShoot) {
     // In one update Enemy1 touches the Player, which resets the Level, and a
     // bullet hits Enemy3, whose turn comes after the reset: the rebuilt Enemy3
     // must not take the hit of a bullet that is gone.
-    startLevel();
+    ASSERT_TRUE(startLevel());
     Actor& enemy1 = levelActor(ENEMY1);
     enemy1.x = player().x;
     enemy1.y = player().y + 10;
@@ -183,21 +203,21 @@ TEST_F(Game, AResetInTheFrameOfAHitLeavesEveryEnemyToShoot) {
 }
 
 TEST_F(Game, AClickOnTheWinScreenPlaysAgain) {
-    startLevel();
-    player().x = 262;
+    ASSERT_TRUE(startLevel());
+    standOnTheFinish();
     frame();
     ASSERT_EQ(STATE.currentScene, WIN);
     frame();
     frame({.click = true});
     EXPECT_EQ(STATE.currentScene, LEVEL);
-    EXPECT_EQ(player().x, 160.0f);
+    EXPECT_EQ(player().x, player().tmpl->x);
     EXPECT_EQ(STATE.textCount, 0);
     frame();
     EXPECT_EQ(textOf("ECount"), enemiesLeftText(ENEMIES_AT_START));
 
     // A second win: the Win scene does not start again, so it shows no text,
     // and a click still plays again.
-    player().x = 262;
+    standOnTheFinish();
     frame();
     ASSERT_EQ(STATE.currentScene, WIN);
     frame();

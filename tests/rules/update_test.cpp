@@ -54,7 +54,7 @@ class Update : public ::testing::Test {
   protected:
     void SetUp() override {
         startGame();
-        enterLevel();
+        ASSERT_TRUE(enteredLevel());
     }
     SceneState& level() { return scene(LEVEL); }
 };
@@ -82,8 +82,9 @@ TEST_F(Update, SceneStartedRunsBeforeTheActorsAreUpdated) {
     // A click on the Menu's first frame: its start rules show the texts, then
     // the Start button's rule goes to the Level and empties them.
     STATE.currentScene = MENU;
-    STATE.pointerX = 125;
-    STATE.pointerY = 155;
+    const started_world::ButtonWalk walk = started_world::walkToStartButton();
+    STATE.pointerX = walk.endX;
+    STATE.pointerY = walk.endY;
     frame({.click = true});
     EXPECT_EQ(STATE.currentScene, LEVEL);
     EXPECT_EQ(STATE.textCount, 0);
@@ -106,7 +107,7 @@ TEST_F(Update, PairsAreCollectedBeforeAnyRuleMovesAnActor) {
     levelActor(ENEMY1).angle = 0;
     frame();
     EXPECT_EQ(level().started, 0) << "the Level was reset";
-    EXPECT_EQ(levelActor(ENEMY1).y, 24.0f);
+    EXPECT_EQ(levelActor(ENEMY1).y, levelActor(ENEMY1).tmpl->y);
 }
 
 TEST_F(Update, PairsHoldTheCollidingActiveActorsInSlotOrder) {
@@ -181,23 +182,26 @@ TEST_F(Update, ASceneChangeMidUpdateFinishesTheOldScene) {
     EXPECT_EQ(scene(WIN).started, 0);
     frame();
     EXPECT_EQ(scene(WIN).started, 1);
-    EXPECT_EQ(textOf("WinTitle"), "YOU WIN!");
+    EXPECT_EQ(textsShown(), textsShownAtStart(WIN));
 }
 
 TEST_F(Update, ActorsCreatedDuringThePassAreUpdatedInIt) {
-    STATE.pointerX = 260; // straight to the right of the Gun at (160, 120)
-    STATE.pointerY = 120;
+    const Actor& gun = levelActor(GUN);
+    STATE.pointerX = int32_t(gun.x) + 100; // straight to the right of the Gun
+    STATE.pointerY = int32_t(gun.y);
+    const float gunX = gun.x;
     frame({.click = true});
     ASSERT_EQ(level().actorCount, FIRST_FREE + 1);
     const Actor& bullet = levelActor(FIRST_FREE);
     EXPECT_EQ(bullet.angle, 0.0f);
-    EXPECT_EQ(bullet.x, 166.0f) << "stepped once in the same pass";
+    EXPECT_EQ(bullet.x, gunX + 6) << "stepped once in the same pass";
 }
 
 TEST_F(Update, InactiveActorsGetNoUpdate) {
     levelActor(PLAYER).active = 0;
+    const float y = levelActor(PLAYER).y;
     frame({.keys = "w"});
-    EXPECT_EQ(levelActor(PLAYER).y, 120.0f);
+    EXPECT_EQ(levelActor(PLAYER).y, y);
 }
 
 TEST_F(Update, TheCameraMovesLastTowardItsTarget) {

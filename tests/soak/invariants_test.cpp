@@ -3,11 +3,13 @@
 // of breakage.
 #include "case_name.h"
 #include "invariants.h"
+#include "level_entry.h"
 #include "started_world.h"
 #include "world/pairs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -17,7 +19,7 @@ using started_world::LEVEL;
 TEST(Invariants, HoldForTheGameAsItStartsAndPlays) {
     started_world::startGame();
     EXPECT_EQ(invariants::brokenInvariant(), "");
-    started_world::enterLevel();
+    ASSERT_TRUE(enteredLevel());
     started_world::playFrames(30);
     EXPECT_EQ(invariants::brokenInvariant(), "");
 }
@@ -46,7 +48,7 @@ const Breakage BREAKAGES[] = {
     {"TemplateOfAnotherScene", [] { level().actors[3].tmpl = &S1_TEMPLATES[0]; },
      "another scene's template"},
     {"BoxThatDoesNotFitTheSprite", [] { level().actors[0].w = 16; }, "box"},
-    {"PointerRightOfTheScreen", [] { STATE.pointerX = 320; }, "pointerX"},
+    {"PointerRightOfTheScreen", [] { STATE.pointerX = SCREEN_WIDTH; }, "pointerX"},
     {"PointerAboveTheScreen", [] { STATE.pointerY = -1; }, "pointerY"},
     {"LowerCaseKeyFlag", [] { STATE.keys[uint8_t('w')] = 1; }, "lower-case"},
     {"PairOutsideItsScene",
@@ -87,7 +89,8 @@ const Breakage BREAKAGES[] = {
          std::strcpy(level().timers[1].name, "t");
      },
      "two timers"},
-    {"WritingToASceneWithoutContent", [] { STATE.scenes[7].actorCount = 1; }, "without content"},
+    {"WritingToASceneWithoutContent",
+     [] { STATE.scenes[std::min(SCENE_COUNT, MAX_SCENES - 1)].actorCount = 1; }, "without content"},
     {"EventWalkLeftOpen", [] { EVENT_DEPTH = 1; }, "event walk"},
 };
 
@@ -95,7 +98,7 @@ class Invariants : public testing::TestWithParam<Breakage> {
   protected:
     void SetUp() override {
         started_world::startGame();
-        started_world::enterLevel();
+        ASSERT_TRUE(enteredLevel());
         started_world::playFrames(2);
     }
     void TearDown() override { EVENT_DEPTH = 0; }

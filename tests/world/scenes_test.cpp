@@ -6,13 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
-constexpr int32_t MAIN = SCENE_MAIN, MENU = SCENE_MENU, LEVEL = SCENE_LEVEL, WIN = SCENE_WIN;
+constexpr int32_t LEVEL = SCENE_LEVEL;
 
 class Scenes : public ::testing::Test {
   protected:
@@ -60,11 +62,11 @@ void messUpLevel() {
 }
 
 TEST_F(Scenes, ResetCreatesTheInitialActorsInTemplateOrder) {
-    for (int32_t scene : {MAIN, MENU, LEVEL, WIN}) expectInitialActors(scene);
+    for (int32_t scene = 0; scene < SCENE_COUNT; scene++) expectInitialActors(scene);
 }
 
 TEST_F(Scenes, ResetGivesTheInitialVariablesOnly) {
-    for (int32_t scene : {MAIN, MENU, LEVEL, WIN}) {
+    for (int32_t scene = 0; scene < SCENE_COUNT; scene++) {
         STATE.scenes[scene].varCount = 5;
         std::strcpy(STATE.scenes[scene].vars[0].name, "stale");
         STATE.scenes[scene].vars[0].value = 42;
@@ -149,21 +151,28 @@ TEST_F(Scenes, ResetThenBuildLeavesOneSetOfActors) {
     expectInitialActors(LEVEL);
 }
 
-TEST_F(Scenes, BuildOfTheWinSceneGivesNoActors) {
-    buildScene(WIN);
-    EXPECT_EQ(STATE.built[WIN], 1);
-    EXPECT_EQ(STATE.scenes[WIN].actorCount, 0);
+TEST_F(Scenes, BuildOfASceneWithoutTemplatesGivesNoActors) {
+    for (int32_t scene = 0; scene < SCENE_COUNT; scene++) {
+        if (SCENES[scene].templateCount != 0) continue;
+        SCOPED_TRACE(SCENES[scene].name);
+        buildScene(scene);
+        EXPECT_EQ(STATE.built[scene], 1);
+        EXPECT_EQ(STATE.scenes[scene].actorCount, 0);
+    }
 }
 
 TEST_F(Scenes, ScenesWithoutContentAreEmpty) {
+    // The indices past the content's scenes, up to the last the state keeps.
+    ASSERT_LT(SCENE_COUNT, MAX_SCENES) << "every index of the state has content";
+    const int32_t first = SCENE_COUNT, last = MAX_SCENES - 1;
     const State& before = snapshot();
-    initScene(5);
+    initScene(first);
     EXPECT_TRUE(unchangedSince(before));
-    buildScene(5);
-    EXPECT_EQ(STATE.built[5], 1);
-    EXPECT_EQ(STATE.scenes[5].actorCount, 0);
-    buildScene(15);
-    EXPECT_EQ(STATE.built[15], 1);
+    buildScene(first);
+    EXPECT_EQ(STATE.built[first], 1);
+    EXPECT_EQ(STATE.scenes[first].actorCount, 0);
+    buildScene(last);
+    EXPECT_EQ(STATE.built[last], 1);
 }
 
 TEST_F(Scenes, IndicesOutOfRangeChangeNothing) {
@@ -176,14 +185,17 @@ TEST_F(Scenes, IndicesOutOfRangeChangeNothing) {
 }
 
 TEST(AttachSprite, SizesTheBoxFromTheImage) {
-    const struct {
+    struct Case {
         int32_t index, sprite, w, h;
-    } cases[] = {
-        {0, 0, 24, 24},   {1, 1, 24, 24},        {2, 2, 24, 24},        {3, 3, 24, 24},
-        {4, 4, 16, 16},   {5, 5, 16, 16},        {6, -1, 16, 16},       {-1, -1, 16, 16},
-        {-2, -1, 16, 16}, {INT_MAX, -1, 16, 16}, {INT_MIN, -1, 16, 16},
     };
-    for (const auto& c : cases) {
+    // Every image gives its own size; every other index none and the box
+    // of an actor without one.
+    std::vector<Case> cases;
+    for (int32_t i = 0; i < IMAGE_COUNT; i++)
+        cases.push_back({i, i, IMAGES[i].width, IMAGES[i].height});
+    for (int32_t index : {IMAGE_COUNT, -1, -2, INT_MAX, INT_MIN})
+        cases.push_back({index, NO_SPRITE, NO_IMAGE_SIDE, NO_IMAGE_SIDE});
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "index " << c.index);
         Actor actor = {&S2_TEMPLATES[3], 5, 6, 1.5f, 0, 3, 99, 77};
         attachSprite(&actor, c.index);
@@ -199,16 +211,18 @@ TEST(AttachSprite, SizesTheBoxFromTheImage) {
     }
 }
 
-TEST(SceneIndexByName, KnowsTheFourNamesExactly) {
-    const struct {
-        const char* name;
-        int32_t index;
-    } cases[] = {
-        {"Main", 0},     {"Menu", 1},    {"Level", 2},   {"Win", 3},  {"level", -1},
-        {"WIN", -1},     {"Level ", -1}, {" Level", -1}, {"Lev", -1}, {"Levels", -1},
-        {"Win Win", -1}, {"", -1},       {"Player", -1},
-    };
-    for (const auto& c : cases) EXPECT_EQ(sceneIndexByName(c.name), c.index) << c.name;
+TEST(SceneIndexByName, KnowsTheScenesNamesExactly) {
+    for (int32_t scene = 0; scene < SCENE_COUNT; scene++)
+        EXPECT_EQ(sceneIndexByName(SCENES[scene].name), scene) << SCENES[scene].name;
+    // Near misses of the level's name, and names of no scene.
+    const std::string level = SCENES[LEVEL].name;
+    std::string lower = level, upper = level;
+    for (char& c : lower) c = char(std::tolower(uint8_t(c)));
+    for (char& c : upper) c = char(std::toupper(uint8_t(c)));
+    for (const std::string& name :
+         {lower, upper, level + " ", " " + level, level.substr(0, level.size() - 1), level + "s",
+          level + " " + level, std::string(""), std::string(S2_TEMPLATES[0].name)})
+        EXPECT_EQ(sceneIndexByName(name.c_str()), -1) << '"' << name << '"';
 }
 
 } // namespace
