@@ -3,7 +3,6 @@
 // click on the start button leaves it, and frames of play.
 #pragma once
 
-#include "content/images.h"
 #include "content/zephyr_outpost_pack.h"
 #include "host/keys.h"
 #include "host/main_loop.h"
@@ -25,17 +24,16 @@ inline const Template& startButton() {
     return SCENES[MENU].templates[0];
 }
 
-// The start button's box in the world: its template's place and the size of
-// the image its actor gets (or of an actor without one).
+// The start button's box in the world: its template's place and the size
+// its sprite gives its actor.
 struct ButtonBox {
     int32_t x, y, width, height;
 };
 inline ButtonBox startButtonBox() {
     const Template& button = startButton();
-    const bool image = button.sprite >= 0 && button.sprite < IMAGE_COUNT;
-    return {int32_t(button.x), int32_t(button.y),
-            image ? IMAGES[button.sprite].width : NO_IMAGE_SIDE,
-            image ? IMAGES[button.sprite].height : NO_IMAGE_SIDE};
+    Actor sized{};
+    attachSprite(&sized, button.sprite);
+    return {int32_t(button.x), int32_t(button.y), sized.w, sized.h};
 }
 
 // The arrow presses that walk the pointer from where the game starts it onto

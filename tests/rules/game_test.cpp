@@ -84,6 +84,7 @@ TEST_F(Game, AClickBesideTheButtonStaysInTheMenu) {
 TEST_F(Game, AClickOnTheButtonStartsTheLevel) {
     ASSERT_TRUE(startLevel());
     EXPECT_EQ(STATE.currentScene, LEVEL);
+    EXPECT_EQ(textsShown(), textsShownAtStart(LEVEL)) << "the menu's texts are gone";
     EXPECT_EQ(textOf("ECount"), enemiesLeftText(ENEMIES_AT_START));
     EXPECT_EQ(scene(LEVEL).actorCount, FIRST_FREE) << "no bullet before the first shot";
 }
