@@ -1,0 +1,14 @@
+// The terminal emulators the game's window tests run in, one row each:
+// Debian's, chosen for being different engines. Adding a terminal is adding
+// its row.
+#pragma once
+
+#include "window/terminal_window.h"
+
+#include <vector>
+
+namespace window {
+
+const std::vector<TerminalProgram>& terminals();
+
+} // namespace window
