@@ -38,11 +38,14 @@ std::string privateFolder() {
 }
 
 // The environment of the terminal and what runs in it: the display, the
-// folder as HOME so that no one's own settings apply, UTF-8, and the extras.
+// folder as HOME so that no one's own settings apply (nor a desktop's
+// session bus), UTF-8, and the extras.
 void setChildEnvironment(const std::string& display, const std::string& home,
                          const std::vector<std::string>& extra) {
     for (const char* name :
-         {"XENVIRONMENT", "XAPPLRESDIR", "XUSERFILESEARCHPATH", "WINDOWID", "TMUX", "LANGUAGE"})
+         {"XENVIRONMENT", "XAPPLRESDIR", "XUSERFILESEARCHPATH", "WINDOWID", "TMUX", "LANGUAGE",
+          "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+          "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER", "WAYLAND_DISPLAY"})
         unsetenv(name);
     setenv("DISPLAY", display.c_str(), 1);
     setenv("HOME", home.c_str(), 1);

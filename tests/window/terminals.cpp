@@ -85,4 +85,8 @@ const std::vector<TerminalProgram>& terminals() {
     return rows;
 }
 
+void PrintTo(const TerminalProgram& terminal, std::ostream* out) {
+    *out << terminal.name << " (" << terminal.package << ")";
+}
+
 } // namespace window

@@ -5,10 +5,14 @@
 
 #include "window/terminal_window.h"
 
+#include <ostream>
 #include <vector>
 
 namespace window {
 
 const std::vector<TerminalProgram>& terminals();
+
+// A row as the tests' messages name it: by its name.
+void PrintTo(const TerminalProgram& terminal, std::ostream* out);
 
 } // namespace window

@@ -75,7 +75,7 @@ class Window : public ::testing::TestWithParam<TerminalProgram> {
     ::testing::AssertionResult seen(const Screenshot& shot, ::testing::AssertionResult result) {
         last_ = terminal_->picture(shot);
         if (!result)
-            result << "\n"
+            result << "\n(a colour in no palette reads as 1000000 + 0xRRGGBB)\n"
                    << GetParam().name << "'s window, " << shot.width << " x " << shot.height
                    << " pixels: " << terminal_->keep(shot);
         return result;
