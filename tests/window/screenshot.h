@@ -39,9 +39,13 @@ int paletteIndexOf(Palette palette, Rgb colour);
 
 // Where the cells of a terminal's text stand in its window: each cell width
 // x height pixels, the grid inset by padding pixels from every edge of the
-// window.
+// window, and the window slack pixels wider and taller still, on its right
+// and at its bottom.
 struct CellGeometry {
-    int width, height, padding = 0;
+    int width, height, padding = 0, slack = 0;
+    // The window's size for so many cells.
+    int windowWidth(int columns) const { return 2 * padding + slack + columns * width; }
+    int windowHeight(int lines) const { return 2 * padding + slack + lines * height; }
 };
 
 // The colours the cells show, read as the game's half-block cells: each half

@@ -65,8 +65,8 @@ std::string missingForWindows(const TerminalProgram& terminal) {
     };
     for (const Needed& need : programs)
         if (!onPath(need.name)) lacks(need);
-    for (const Needed& font : terminal.fonts)
-        if (access(font.name.c_str(), R_OK) != 0) lacks(font);
+    for (const Needed& file : terminal.files)
+        if (access(file.name.c_str(), R_OK) != 0) lacks(file);
     if (missing.empty()) return "";
     return missing + " not found: the " + terminal.name + " window tests need them (install" +
            packages + ")";
@@ -100,7 +100,7 @@ bool TerminalWindow::start(const std::vector<std::string>& command,
     if (dir_.empty() || display_.name().empty()) return false;
     std::vector<std::string> argv{terminal_.program};
     argv.insert(argv.end(), terminal_.options.begin(), terminal_.options.end());
-    argv.push_back(terminal_.commandFlag);
+    if (!terminal_.commandFlag.empty()) argv.push_back(terminal_.commandFlag);
     argv.insert(argv.end(), command.begin(), command.end());
     for (const auto& [path, text] : terminal_.homeFiles) {
         std::filesystem::path file = std::filesystem::path(dir_) / path;
@@ -168,8 +168,8 @@ Screenshot TerminalWindow::waitForShot(const std::function<bool(const Screenshot
 
 bool TerminalWindow::resize(int columns, int lines) {
     const CellGeometry& cell = terminal_.cell;
-    std::string width = std::to_string(2 * cell.padding + columns * cell.width);
-    std::string height = std::to_string(2 * cell.padding + lines * cell.height);
+    std::string width = std::to_string(cell.windowWidth(columns));
+    std::string height = std::to_string(cell.windowHeight(lines));
     return e2e::run(tool("xdotool", {"windowsize", "--sync", windowId_, width, height}), 5000)
                .status == 0;
 }
@@ -180,8 +180,7 @@ bool TerminalWindow::wholeGrid(const Screenshot& shot) const {
 
 bool TerminalWindow::wholeGrid(const Screenshot& shot, int columns, int lines) const {
     const CellGeometry& cell = terminal_.cell;
-    return shot.width == 2 * cell.padding + columns * cell.width &&
-           shot.height == 2 * cell.padding + lines * cell.height;
+    return shot.width == cell.windowWidth(columns) && shot.height == cell.windowHeight(lines);
 }
 
 e2e::Screen TerminalWindow::picture(const Screenshot& shot) const {
@@ -201,7 +200,8 @@ std::string TerminalWindow::keep(const Screenshot& shot) const {
 }
 
 bool TerminalWindow::blank(const Screenshot& shot, int row, int col) const {
-    int lastColumn = (shot.width - 2 * terminal_.cell.padding) / terminal_.cell.width - 1;
+    const CellGeometry& cell = terminal_.cell;
+    int lastColumn = (shot.width - cell.windowWidth(0)) / cell.width - 1;
     return sameCellPixels(shot, terminal_.cell, row, col, row, lastColumn);
 }
 

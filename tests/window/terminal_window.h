@@ -33,12 +33,12 @@ struct TerminalProgram {
     // Its arguments before the command: the font, the size in cells, the
     // position at the screen's top left, no scroll bar, no blinking cursor.
     std::vector<std::string> options;
-    std::string commandFlag; // what comes before the command and its arguments
-    // How it shows its size: cells of this many pixels, inset by the padding
-    // on every side, so that its window's pixels tell its size in cells.
+    std::string commandFlag; // what comes before the command and its arguments, if anything
+    // How it shows its size: cells of this many pixels, inset by its padding
+    // and its slack, so that its window's pixels tell its size in cells.
     CellGeometry cell;
     Palette palette;                   // the colours it shows for the game's indices
-    std::vector<Needed> fonts = {};    // the font files its options name
+    std::vector<Needed> files = {};    // what it needs besides: the fonts its options name
     std::vector<std::string> env = {}; // its own environment ("NAME=value" each)
     // Files written into its HOME before it starts (relative path, text):
     // settings that it takes from no option.

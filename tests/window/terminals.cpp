@@ -29,7 +29,7 @@ std::vector<TerminalProgram> table() {
          .commandFlag = "-e",
          .cell = {6, 13, 0},
          .palette = xtermPalette,
-         .fonts = {FIXED_FONT}},
+         .files = {FIXED_FONT}},
         // rxvt-unicode: its own engine, the same core font; its 256-colour
         // build shows xterm's colours.
         {.name = "urxvt",
@@ -39,7 +39,7 @@ std::vector<TerminalProgram> table() {
          .commandFlag = "-e",
          .cell = {6, 13, 0},
          .palette = xtermPalette,
-         .fonts = {FIXED_FONT}},
+         .files = {FIXED_FONT}},
         // st, the suckless terminal: its engine reads fonts through Xft; its
         // 2-pixel border is built in.
         {.name = "st",
@@ -49,7 +49,7 @@ std::vector<TerminalProgram> table() {
          .commandFlag = "-e",
          .cell = {7, 15, 2},
          .palette = xtermPalette,
-         .fonts = {DEJAVU_MONO}},
+         .files = {DEJAVU_MONO}},
         // A VTE terminal, the engine of the GNOME and Xfce desktops' terminals:
         // without its server and the accessibility bus it needs no session
         // bus; VTE keeps a pixel of padding around the cells.
@@ -61,7 +61,7 @@ std::vector<TerminalProgram> table() {
          .commandFlag = "-x",
          .cell = {7, 15, 1},
          .palette = xtermPalette,
-         .fonts = {DEJAVU_MONO},
+         .files = {DEJAVU_MONO},
          .env = {"NO_AT_BRIDGE=1"},
          .homeFiles = {{".config/gtk-3.0/settings.ini", "[Settings]\ngtk-cursor-blink = false\n"}}},
         // mlterm, the multi-lingual terminal, drawing through cairo.
@@ -73,8 +73,43 @@ std::vector<TerminalProgram> table() {
          .commandFlag = "-e",
          .cell = {7, 14, 0},
          .palette = xtermPalette,
-         .fonts = {DEJAVU_MONO},
+         .files = {DEJAVU_MONO},
          .homeFiles = {{".mlterm/aafont", "ISO10646_UCS4_1 = DejaVu Sans Mono\n"}}},
+        // kitty, drawing with OpenGL: Mesa's software renderer on a bare X
+        // server. The command follows its options; its window is a pixel
+        // wider and taller than its cells; its shell integration, which
+        // would make the prompt's cursor a bar, is left off.
+        {.name = "kitty",
+         .program = "kitty",
+         .package = "kitty",
+         .options = {"-o", "font_family=DejaVu Sans Mono",
+                     "-o", "font_size=9",
+                     "-o", "initial_window_width=" + std::to_string(COLUMNS) + "c",
+                     "-o", "initial_window_height=" + std::to_string(LINES) + "c",
+                     "-o", "remember_window_size=no",
+                     "-o", "window_padding_width=0",
+                     "-o", "cursor_blink_interval=0",
+                     "-o", "cursor_shape=block",
+                     "-o", "shell_integration=disabled",
+                     "-o", "enable_audio_bell=no"},
+         .commandFlag = "",
+         .cell = {7, 15, 0, 1},
+         .palette = xtermPalette,
+         .files = {DEJAVU_MONO},
+         .env = {"LIBGL_ALWAYS_SOFTWARE=1"}},
+        // Alacritty, OpenGL too, in Rust, its settings given one by one.
+        {.name = "alacritty",
+         .program = "alacritty",
+         .package = "alacritty",
+         .options = {"-o", "font.normal.family=DejaVu Sans Mono", "-o", "font.size=9", "-o",
+                     "window.dimensions.columns=" + std::to_string(COLUMNS), "-o",
+                     "window.dimensions.lines=" + std::to_string(LINES), "-o", "window.padding.x=0",
+                     "-o", "window.padding.y=0", "-o", "cursor.style.blinking=Never"},
+         .commandFlag = "-e",
+         .cell = {7, 15, 0},
+         .palette = xtermPalette,
+         .files = {DEJAVU_MONO},
+         .env = {"LIBGL_ALWAYS_SOFTWARE=1"}},
     };
 }
 
