@@ -97,6 +97,24 @@ TEST_P(Window, MenuPixelsShowTheFrameTheGameSentThroughThePalette) {
     EXPECT_TRUE(drawnIn(last_, MENU_HINT));
 }
 
+// Every index the game sends, 16 to 255, one cell each from the top left,
+// three lines of 80: the colours the row says its terminal shows for them.
+TEST_P(Window, ShowsEveryIndexTheGameSendsInTheColourItsRowGives) {
+    constexpr int FIRST = 16, LAST = 255;
+    open({"bash", "-c",
+          "printf '\\033[?25l'; for i in $(seq " + std::to_string(FIRST) + " " +
+              std::to_string(LAST) +
+              "); do printf '\\033[48;5;%dm ' $i; done; printf '\\033[0m'; exec sleep 60"});
+    if (!ready()) return;
+    std::vector<CellColours> cells;
+    for (int index = FIRST; index <= LAST; index++)
+        cells.push_back(
+            {(index - FIRST) / GRID_COLUMNS, (index - FIRST) % GRID_COLUMNS, index, index});
+    Screenshot shot = terminal_->waitForShot(
+        [&](const Screenshot& s) { return bool(cellsShow(terminal_->picture(s), cells)); });
+    EXPECT_TRUE(seen(shot, cellsShow(terminal_->picture(shot), cells)));
+}
+
 TEST_P(Window, RightArrowKeysMoveTheCrosshairTwoCellsAPress) {
     open({gamePath()});
     if (!ready()) return;
