@@ -26,7 +26,7 @@ struct Needed {
 };
 
 // How to open one terminal emulator's window with a command in it, and how
-// to read it: one row of the table in terminals.h.
+// to read it: one row of the table in terminals.cpp.
 struct TerminalProgram {
     std::string name;             // the tests' name for it
     std::string program, package; // its command, and the Debian package that brings it
@@ -47,7 +47,7 @@ struct TerminalProgram {
     int columns = WINDOW_NEEDED.columns, lines = WINDOW_NEEDED.lines;
 };
 
-// Why a terminal's window tests cannot run here: the programs and fonts they
+// Why a terminal's window tests cannot run here: the programs and files they
 // need that are not here, with the Debian packages that bring them; empty
 // when nothing is missing.
 std::string missingForWindows(const TerminalProgram& terminal);
