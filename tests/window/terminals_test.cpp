@@ -45,8 +45,9 @@ class Window : public ::testing::TestWithParam<TerminalProgram> {
     }
 
     // Opens the window with the command and waits until a screenshot is the
-    // whole grid in the row's font and size; skips the test where xterm
-    // lacks its font. The caller goes on only while ready() holds.
+    // whole grid in the row's font and size; skips the test where the
+    // terminal says it cannot load its font. The caller goes on only while
+    // ready() holds.
     void open(const std::vector<std::string>& command, const std::vector<std::string>& env = {}) {
         ASSERT_TRUE(terminal_->start(command, env)) << "no " << GetParam().name << " window:\n"
                                                     << terminal_->log();
