@@ -35,24 +35,50 @@ int channel(uint32_t value, uint32_t mask) {
     return mask == 0 ? 0 : int((value & mask) >> std::countr_zero(mask)) & 0xff;
 }
 
-// A point's colour as a palette index.
-int paletteIndexAt(const Screenshot& shot, int x, int y) {
-    Rgb c = shot.at(x, y);
-    return e2e::paletteIndexOfRgb(c.r, c.g, c.b);
+// The top left pixel of a cell.
+int cellX(CellGeometry cell, int col) {
+    return cell.padding + col * cell.width;
+}
+int cellY(CellGeometry cell, int row) {
+    return cell.padding + row * cell.height;
+}
+
+// Whether the cell lies wholly inside the shot.
+bool inside(const Screenshot& shot, CellGeometry cell, int row, int col) {
+    return row >= 0 && col >= 0 && cellY(cell, row + 1) <= shot.height &&
+           cellX(cell, col + 1) <= shot.width;
 }
 
 // One half of a cell, sampled a quarter and three quarters of the way
 // across, in the middle of the half's height; every half of a cell of at
 // least 4 x 8 pixels keeps these points a pixel inside its edges.
-int halfColour(const Screenshot& shot, int x0, int y0, CellGeometry cell, bool lower) {
+int halfColour(const Screenshot& shot, int x0, int y0, CellGeometry cell, Palette palette,
+               bool lower) {
     constexpr int MIXED = -4;
     int y = y0 + (lower ? cell.height * 3 / 4 : cell.height / 4);
-    int left = paletteIndexAt(shot, x0 + cell.width / 4, y);
-    int right = paletteIndexAt(shot, x0 + cell.width * 3 / 4, y);
+    int left = paletteIndexOf(palette, shot.at(x0 + cell.width / 4, y));
+    int right = paletteIndexOf(palette, shot.at(x0 + cell.width * 3 / 4, y));
     return left == right ? left : MIXED;
 }
 
 } // namespace
+
+Rgb xtermPalette(int index) {
+    constexpr int CUBE = 16, GREYS = 232;
+    static const int levels[6] = {0, 95, 135, 175, 215, 255};
+    if (index >= GREYS) {
+        int grey = 8 + 10 * (index - GREYS);
+        return {grey, grey, grey};
+    }
+    int i = index - CUBE;
+    return {levels[i / 36], levels[i / 6 % 6], levels[i % 6]};
+}
+
+int paletteIndexOf(Palette palette, Rgb colour) {
+    for (int index = 16; index < 256; index++)
+        if (palette(index) == colour) return index;
+    return 1000000 + (colour.r << 16 | colour.g << 8 | colour.b); // never an index
+}
 
 std::optional<Screenshot> parseXwd(std::string_view bytes) {
     if (bytes.size() < FIELDS * 4) return std::nullopt;
@@ -81,16 +107,17 @@ std::optional<Screenshot> parseXwd(std::string_view bytes) {
     return shot;
 }
 
-e2e::Screen cellsOf(const Screenshot& shot, CellGeometry cell, int columns, int lines) {
+e2e::Screen cellsOf(const Screenshot& shot, CellGeometry cell, Palette palette, int columns,
+                    int lines) {
     e2e::Screen screen;
-    for (int row = 0; row < lines && (row + 1) * cell.height <= shot.height; row++) {
+    for (int row = 0; row < lines && inside(shot, cell, row, 0); row++) {
         screen.rows.emplace_back();
-        for (int col = 0; col < columns && (col + 1) * cell.width <= shot.width; col++) {
-            int x0 = col * cell.width, y0 = row * cell.height;
+        for (int col = 0; col < columns && inside(shot, cell, row, col); col++) {
+            int x0 = cellX(cell, col), y0 = cellY(cell, row);
             e2e::Cell seen;
             seen.ch = e2e::UPPER_HALF_BLOCK;
-            seen.fg = halfColour(shot, x0, y0, cell, false);
-            seen.bg = halfColour(shot, x0, y0, cell, true);
+            seen.fg = halfColour(shot, x0, y0, cell, palette, false);
+            seen.bg = halfColour(shot, x0, y0, cell, palette, true);
             screen.rows.back().push_back(seen);
         }
     }
@@ -99,24 +126,20 @@ e2e::Screen cellsOf(const Screenshot& shot, CellGeometry cell, int columns, int 
 
 bool oneColourCell(const Screenshot& shot, CellGeometry cell, int row, int col) {
     if (!sameCellPixels(shot, cell, row, col, row, col)) return false; // outside the shot
-    Rgb first = shot.at(col * cell.width, row * cell.height);
+    Rgb first = shot.at(cellX(cell, col), cellY(cell, row));
     for (int y = 0; y < cell.height; y++)
         for (int x = 0; x < cell.width; x++)
-            if (!(shot.at(col * cell.width + x, row * cell.height + y) == first)) return false;
+            if (!(shot.at(cellX(cell, col) + x, cellY(cell, row) + y) == first)) return false;
     return true;
 }
 
 bool sameCellPixels(const Screenshot& shot, CellGeometry cell, int row0, int col0, int row1,
                     int col1) {
-    auto inside = [&](int row, int col) {
-        return row >= 0 && col >= 0 && (row + 1) * cell.height <= shot.height &&
-               (col + 1) * cell.width <= shot.width;
-    };
-    if (!inside(row0, col0) || !inside(row1, col1)) return false;
+    if (!inside(shot, cell, row0, col0) || !inside(shot, cell, row1, col1)) return false;
     for (int y = 0; y < cell.height; y++)
         for (int x = 0; x < cell.width; x++)
-            if (!(shot.at(col0 * cell.width + x, row0 * cell.height + y) ==
-                  shot.at(col1 * cell.width + x, row1 * cell.height + y)))
+            if (!(shot.at(cellX(cell, col0) + x, cellY(cell, row0) + y) ==
+                  shot.at(cellX(cell, col1) + x, cellY(cell, row1) + y)))
                 return false;
     return true;
 }

@@ -25,18 +25,36 @@ struct Screenshot {
 // 32 bits a pixel; nothing for anything else.
 std::optional<Screenshot> parseXwd(std::string_view bytes);
 
-// Where the cells of a terminal's text stand in its window: the grid starts
-// at the window's top left, each cell width x height pixels.
+// The colour a terminal shows for a palette index, for the indices the game
+// sends (16 to 255).
+using Palette = Rgb (*)(int index);
+
+// xterm's 256-colour palette: the 6 x 6 x 6 cube of levels 0, 95, 135, 175,
+// 215 and 255, and the grey ramp 8 + 10 k.
+Rgb xtermPalette(int index);
+
+// The index from 16 to 255 that the palette shows in this colour; for a
+// colour it has for none, a value that equals no index.
+int paletteIndexOf(Palette palette, Rgb colour);
+
+// Where the cells of a terminal's text stand in its window: each cell width
+// x height pixels, the grid inset by padding pixels from every edge of the
+// window, and the window slack pixels wider and taller still, on its right
+// and at its bottom.
 struct CellGeometry {
-    int width, height;
+    int width, height, padding = 0, slack = 0;
+    // The window's size for so many cells.
+    int windowWidth(int columns) const { return 2 * padding + slack + columns * width; }
+    int windowHeight(int lines) const { return 2 * padding + slack + lines * height; }
 };
 
 // The colours the cells show, read as the game's half-block cells: each half
 // sampled at a few points inside it, away from its edges, and the points'
-// colour taken back through the 256-colour palette. A half whose points
+// colour taken back through the terminal's palette. A half whose points
 // differ, or whose colour is in no palette, reads as a colour no palette
 // index has.
-e2e::Screen cellsOf(const Screenshot& shot, CellGeometry cell, int columns, int lines);
+e2e::Screen cellsOf(const Screenshot& shot, CellGeometry cell, Palette palette, int columns,
+                    int lines);
 
 // Whether every pixel of the cell has the same colour.
 bool oneColourCell(const Screenshot& shot, CellGeometry cell, int row, int col);

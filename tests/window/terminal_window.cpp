@@ -1,7 +1,6 @@
 #include "window/terminal_window.h"
 
 #include "e2e/processes.h"
-#include "host/window_size.h"
 #include "render/terminal_frame.h"
 #include "temporary_path.h"
 
@@ -17,16 +16,11 @@ namespace window {
 
 namespace {
 
-// The fixed family's 6 x 13 font in its Unicode encoding: it has the upper
-// half block.
-const char* const FIXED_6X13 = "-misc-fixed-medium-r-semicondensed--13-120-75-75-c-60-iso10646-1";
-
-struct Needed {
-    const char* program;
-    const char* package;
-};
 // What every terminal's window tests use besides the terminal.
 const Needed X_TOOLS[] = {{"Xvfb", "xvfb"}, {"xdotool", "xdotool"}, {"xwd", "x11-apps"}};
+
+// How long a terminal may take to map its window on a busy machine.
+constexpr int MAP_TIMEOUT_MS = 20000;
 
 bool onPath(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -44,11 +38,14 @@ std::string privateFolder() {
 }
 
 // The environment of the terminal and what runs in it: the display, the
-// folder as HOME so that no one's own settings apply, UTF-8, and the extras.
+// folder as HOME so that no one's own settings apply (nor a desktop's
+// session bus), UTF-8, and the extras.
 void setChildEnvironment(const std::string& display, const std::string& home,
                          const std::vector<std::string>& extra) {
     for (const char* name :
-         {"XENVIRONMENT", "XAPPLRESDIR", "XUSERFILESEARCHPATH", "WINDOWID", "TMUX", "LANGUAGE"})
+         {"XENVIRONMENT", "XAPPLRESDIR", "XUSERFILESEARCHPATH", "WINDOWID", "TMUX", "LANGUAGE",
+          "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+          "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER", "WAYLAND_DISPLAY"})
         unsetenv(name);
     setenv("DISPLAY", display.c_str(), 1);
     setenv("HOME", home.c_str(), 1);
@@ -58,34 +55,21 @@ void setChildEnvironment(const std::string& display, const std::string& home,
 
 } // namespace
 
-const TerminalProgram& xterm() {
-    constexpr int COLUMNS = WINDOW_NEEDED.columns, LINES = WINDOW_NEEDED.lines;
-    static const TerminalProgram program{
-        .program = "xterm",
-        .package = "xterm",
-        .options = {"-u8", "-fn", FIXED_6X13, "-geometry",
-                    std::to_string(COLUMNS) + "x" + std::to_string(LINES) + "+0+0", "-b", "0",
-                    "+sb", "-xrm", "*cursorBlink: false"},
-        .commandFlag = "-e",
-        .cell = {6, 13},
-        .columns = COLUMNS,
-        .lines = LINES,
-    };
-    return program;
-}
-
 std::string missingForWindows(const TerminalProgram& terminal) {
-    std::vector<Needed> needed(std::begin(X_TOOLS), std::end(X_TOOLS));
-    needed.push_back({terminal.program.c_str(), terminal.package.c_str()});
-    std::string programs, packages;
-    for (const Needed& need : needed) {
-        if (onPath(need.program)) continue;
-        programs += std::string(programs.empty() ? "" : ", ") + need.program;
-        packages += std::string(" ") + need.package;
-    }
-    if (programs.empty()) return "";
-    return programs + " not found: the " + terminal.program +
-           " window tests need them (Debian:" + packages + ")";
+    std::vector<Needed> programs(std::begin(X_TOOLS), std::end(X_TOOLS));
+    programs.push_back({terminal.program, terminal.package});
+    std::string missing, packages;
+    auto lacks = [&](const Needed& need) {
+        missing += (missing.empty() ? "" : ", ") + need.name;
+        packages += " " + need.package;
+    };
+    for (const Needed& need : programs)
+        if (!onPath(need.name)) lacks(need);
+    for (const Needed& file : terminal.files)
+        if (access(file.name.c_str(), R_OK) != 0) lacks(file);
+    if (missing.empty()) return "";
+    return missing + " not found: the " + terminal.name + " window tests need them (install" +
+           packages + ")";
 }
 
 TerminalWindow::TerminalWindow(const XDisplay& display, const TerminalProgram& terminal)
@@ -116,11 +100,19 @@ bool TerminalWindow::start(const std::vector<std::string>& command,
     if (dir_.empty() || display_.name().empty()) return false;
     std::vector<std::string> argv{terminal_.program};
     argv.insert(argv.end(), terminal_.options.begin(), terminal_.options.end());
-    argv.push_back(terminal_.commandFlag);
+    if (!terminal_.commandFlag.empty()) argv.push_back(terminal_.commandFlag);
     argv.insert(argv.end(), command.begin(), command.end());
+    for (const auto& [path, text] : terminal_.homeFiles) {
+        std::filesystem::path file = std::filesystem::path(dir_) / path;
+        std::error_code ignored;
+        std::filesystem::create_directories(file.parent_path(), ignored);
+        e2e::writeFile(file, text);
+    }
+    std::vector<std::string> environment = terminal_.env;
+    environment.insert(environment.end(), env.begin(), env.end());
     pid_ = fork();
     if (pid_ == 0) {
-        setChildEnvironment(display_.name(), dir_, env);
+        setChildEnvironment(display_.name(), dir_, environment);
         int null = open("/dev/null", O_RDWR);
         int log = open((dir_ + "/terminal.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(null, 0);
@@ -137,7 +129,7 @@ bool TerminalWindow::start(const std::vector<std::string>& command,
     // The window that names our terminal's process as its owner, once mapped.
     e2e::RunResult found = e2e::run(
         tool("xdotool", {"search", "--sync", "--onlyvisible", "--pid", std::to_string(pid_)}),
-        10000);
+        MAP_TIMEOUT_MS);
     std::stringstream ids(found.output);
     if (found.status != 0 || !(ids >> windowId_)) return false;
     return e2e::run(tool("xdotool", {"windowfocus", "--sync", windowId_}), 5000).status == 0;
@@ -174,17 +166,43 @@ Screenshot TerminalWindow::waitForShot(const std::function<bool(const Screenshot
     return last;
 }
 
+bool TerminalWindow::resize(int columns, int lines) {
+    const CellGeometry& cell = terminal_.cell;
+    std::string width = std::to_string(cell.windowWidth(columns));
+    std::string height = std::to_string(cell.windowHeight(lines));
+    return e2e::run(tool("xdotool", {"windowsize", "--sync", windowId_, width, height}), 5000)
+               .status == 0;
+}
+
 bool TerminalWindow::wholeGrid(const Screenshot& shot) const {
-    return shot.width == terminal_.columns * terminal_.cell.width &&
-           shot.height == terminal_.lines * terminal_.cell.height;
+    return wholeGrid(shot, terminal_.columns, terminal_.lines);
+}
+
+bool TerminalWindow::wholeGrid(const Screenshot& shot, int columns, int lines) const {
+    const CellGeometry& cell = terminal_.cell;
+    return shot.width == cell.windowWidth(columns) && shot.height == cell.windowHeight(lines);
 }
 
 e2e::Screen TerminalWindow::picture(const Screenshot& shot) const {
-    return cellsOf(shot, terminal_.cell, GRID_COLUMNS, GRID_ROWS);
+    return cellsOf(shot, terminal_.cell, terminal_.palette, GRID_COLUMNS, GRID_ROWS);
+}
+
+std::string TerminalWindow::keep(const Screenshot& shot) const {
+    std::string pattern = temporaryPattern("zephyr-" + terminal_.name + "-shot") + ".ppm";
+    int fd = mkstemps(pattern.data(), 4);
+    if (fd < 0) return "(not kept)";
+    close(fd);
+    std::string ppm =
+        "P6\n" + std::to_string(shot.width) + " " + std::to_string(shot.height) + "\n255\n";
+    for (const Rgb& pixel : shot.pixels) ppm += {char(pixel.r), char(pixel.g), char(pixel.b)};
+    e2e::writeFile(pattern, ppm);
+    return pattern;
 }
 
 bool TerminalWindow::blank(const Screenshot& shot, int row, int col) const {
-    return sameCellPixels(shot, terminal_.cell, row, col, row, terminal_.columns - 1);
+    const CellGeometry& cell = terminal_.cell;
+    int lastColumn = (shot.width - cell.windowWidth(0)) / cell.width - 1;
+    return sameCellPixels(shot, terminal_.cell, row, col, row, lastColumn);
 }
 
 bool TerminalWindow::blockCursor(const Screenshot& shot, int row, int col) const {
