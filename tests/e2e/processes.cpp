@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -56,7 +55,7 @@ const std::string& gamePath() {
 }
 
 std::string gameCommandName() {
-    return std::filesystem::path(gamePath()).filename().string().substr(0, 15);
+    return ZEPHYR_GAME_COMMAND_NAME;
 }
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {

@@ -6,6 +6,7 @@
 #include "e2e/harness.h"
 #include "e2e/picture.h"
 #include "e2e/shell_session.h"
+#include "emulator.h"
 
 #include "host/terminal_codes.h"
 
@@ -184,6 +185,7 @@ TEST_F(SuspendInTmux, CtrlZThatCannotStopTheGameLeavesItPlayingInItsOwnMode) {
 // comes. After fg nothing of that frame is sent: the cursor is hidden again,
 // the screen cleared, and whole frames follow.
 TEST(Suspend, AFrameCutByCtrlZIsNotFinishedAfterFg) {
+    SKIP_WHERE_THE_EMULATOR(EmulatorFault::hidesAHeldSigcont);
     PtyGame game(Input::Terminal, Runner::JobControl);
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForFrames(3));
