@@ -3,8 +3,9 @@
 #         -DZEPHYR_TARGET=riscv64-linux-gnu
 # The target's libraries and headers are looked for under /usr/<triplet>, the
 # build's own tools on this machine. Programs built for the target (the tests
-# ctest runs, the checks configuring runs) are run under qemu-user, where it
-# is installed.
+# ctest runs and the programs they start, the checks configuring runs) are
+# run under qemu-user, where it is installed, or as they are where this
+# machine runs them (i386 on amd64).
 if(NOT ZEPHYR_TARGET)
   set(ZEPHYR_TARGET "$ENV{ZEPHYR_TARGET}")
 endif()
@@ -40,6 +41,15 @@ elseif(target_cpu STREQUAL "powerpc64le")
   set(qemu_cpu ppc64le)
 endif()
 find_program(ZEPHYR_QEMU qemu-${qemu_cpu} NO_CMAKE_FIND_ROOT_PATH)
-if(ZEPHYR_QEMU)
+# An amd64 machine runs i386 programs itself, given the i386 C and C++
+# libraries where its loader looks (Debian's libc6-i386 and lib32stdc++6):
+# there they need no emulator (qemu-i386 hangs threads that sleep while
+# signals come).
+set(runs_here FALSE)
+if(target_cpu MATCHES "^i[3-6]86$" AND CMAKE_HOST_SYSTEM_PROCESSOR MATCHES "^(x86_64|amd64)$"
+   AND EXISTS /lib/ld-linux.so.2 AND EXISTS /usr/lib32/libstdc++.so.6)
+  set(runs_here TRUE)
+endif()
+if(ZEPHYR_QEMU AND NOT runs_here)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${ZEPHYR_QEMU} -L /usr/${ZEPHYR_TARGET})
 endif()

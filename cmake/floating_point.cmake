@@ -13,7 +13,10 @@
 # i386 still runs on.
 #
 # These go to every target, the engine, the game, the tests and the tools
-# alike; the distribution's flags decide everything else.
+# alike; the distribution's flags decide everything else. .ci/cross holds
+# them to it: with the maths library's float functions made alike
+# (tools/same_maths.cpp), every architecture's world must be this machine's,
+# bit for bit, frame after frame; without either flag it differs by frame 157.
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
 

@@ -3,8 +3,11 @@
 // play/picture_replay.h) and prints one line a frame: its number, the current
 // scene, a hash of the world and a hash and the length of the frame the
 // terminal gets. Two builds that print the same lines showed the same frames,
-// byte for byte, from the same world. tools/replay_compare.sh builds this
-// against an older engine as well and compares the two.
+// byte for byte, from the same world: its numbers' bits, alike whatever the
+// processor's byte order. tools/replay_compare.sh builds this against an older
+// engine as well and compares the two. zephyr_replay_same_maths is this with
+// same_maths.cpp in place of the maths library's float functions, the same on
+// every processor (.ci/cross compares the worlds of the architectures with it).
 //
 // The frame is made as the build's game loop makes it: with the picture
 // record where the engine has one (a picture that has not changed is not
@@ -19,21 +22,36 @@
 #include "render/terminal_frame.h"
 #include "world/state.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
-// FNV-1a, 64 bits.
+// FNV-1a, 64 bits. Numbers are hashed as their bits in little-endian order,
+// the lowest byte first, so that the same world hashes alike on every
+// processor, whatever its byte order; a float's bits are hashed exactly.
 struct Hash {
     uint64_t value = 0xcbf29ce484222325ull;
     void bytes(const void* data, size_t n) {
         const uint8_t* p = static_cast<const uint8_t*>(data);
         for (size_t i = 0; i < n; i++) value = (value ^ p[i]) * 0x100000001b3ull;
     }
-    template <typename T> void add(const T& v) { bytes(&v, sizeof v); }
+    template <typename T> void add(const T& v) {
+        static_assert(std::is_arithmetic_v<T>, "a number, hashed by its bits");
+        using Bits = std::conditional_t<
+            sizeof v == 1, uint8_t,
+            std::conditional_t<sizeof v == 2, uint16_t,
+                               std::conditional_t<sizeof v == 4, uint32_t, uint64_t>>>;
+        static_assert(sizeof(Bits) == sizeof v);
+        Bits bits = std::bit_cast<Bits>(v);
+        uint8_t little[sizeof v];
+        for (size_t i = 0; i < sizeof v; i++) little[i] = uint8_t(bits >> (8 * i));
+        bytes(little, sizeof little);
+    }
     void text(const char* s, size_t most) { bytes(s, strnlen(s, most)); }
 };
 

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -57,7 +56,7 @@ const std::string& gamePath() {
 }
 
 std::string gameCommandName() {
-    return std::filesystem::path(gamePath()).filename().string().substr(0, 15);
+    return ZEPHYR_GAME_COMMAND_NAME;
 }
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {

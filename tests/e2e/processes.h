@@ -13,9 +13,11 @@
 
 namespace e2e {
 
-// The built game, as CMake hands it to the test.
+// The built game, as CMake hands it to the test: where the tests run under an
+// emulator, a script that starts the game through it.
 const std::string& gamePath();
-// The game's command name as /proc shows it (its first 15 bytes).
+// The game's command name as /proc shows it (its first 15 bytes): the
+// emulator's where the game runs under one.
 std::string gameCommandName();
 
 // Polls done() every few milliseconds until it holds or timeoutMs pass.

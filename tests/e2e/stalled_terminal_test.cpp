@@ -7,6 +7,7 @@
 #include "case_name.h"
 #include "e2e/harness.h"
 #include "e2e/shell_session.h"
+#include "emulator.h"
 
 #include "host/terminal_codes.h"
 
@@ -105,6 +106,7 @@ class StalledTerminalEnd : public StalledTerminal, public ::testing::WithParamIn
 
 TEST_P(StalledTerminalEnd, EndsTheGameAtOnceByItsSignalWithTheModesGivenBack) {
     const Ending& ending = GetParam();
+    if (ending.signal == SIGQUIT) SKIP_WHERE_THE_EMULATOR(EmulatorFault::printsOnSigquit);
     auto sent = Clock::now();
     if (ending.keys.empty())
         ASSERT_EQ(kill(game.pid(), ending.signal), 0);

@@ -7,6 +7,7 @@
 #include "e2e/harness.h"
 #include "e2e/picture.h"
 #include "e2e/shell_session.h"
+#include "emulator.h"
 
 #include "host/terminal_codes.h"
 
@@ -209,6 +210,7 @@ bool cutFrameStart(std::string_view bytes) {
 }
 
 TEST_P(FramesCutByCtrlZ, AreNotFinishedAfterFg) {
+    SKIP_WHERE_THE_EMULATOR(EmulatorFault::hidesAHeldSigcont);
     if (GetParam().proc == Proc::Hidden)
         if (auto why = whyProcCannotBeHidden()) GTEST_SKIP() << *why;
     PtyGame game(Input::Terminal, Runner::JobControl, GetParam().proc);

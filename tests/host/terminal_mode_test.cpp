@@ -1,5 +1,6 @@
 #include "host/terminal.h"
 
+#include "emulator.h"
 #include "host/clock.h"
 #include "host/keys.h"
 #include "host/signals.h"
@@ -414,6 +415,7 @@ TEST_F(GameChild, CtrlCOnTheTerminalEndsTheGame) {
 }
 
 TEST_F(GameChild, CtrlZGivesTheTerminalBackAndResumingTakesItAgain) {
+    SKIP_WHERE_THE_EMULATOR(EmulatorFault::hidesAHeldSigcont);
     start(Session::ownGroup);
     for (int round = 0; round < 2; round++) {
         SCOPED_TRACE(round);
