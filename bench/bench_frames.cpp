@@ -79,14 +79,14 @@ const Scenario LEVEL_SCENE = {setUpLevel, true};
 const Scenario WORST_SCENE = {setUpWorst, true};
 
 // The world as the scenario starts a frame.
-State SAVED;
+State g_saved;
 
 // Puts back everything a frame of these scenarios changes: the current
 // scene's actors, variables, timers and started flag, the camera, the texts,
 // the global variables and this frame's input.
 void restore() {
-    const SceneState& was = SAVED.scenes[SAVED.currentScene];
-    SceneState& now = STATE.scenes[SAVED.currentScene];
+    const SceneState& was = g_saved.scenes[g_saved.currentScene];
+    SceneState& now = STATE.scenes[g_saved.currentScene];
     std::memcpy(now.actors, was.actors, size_t(was.actorCount) * sizeof(Actor));
     now.actorCount = was.actorCount;
     std::memcpy(now.vars, was.vars, size_t(was.varCount) * sizeof(Variable));
@@ -94,23 +94,23 @@ void restore() {
     std::memcpy(now.timers, was.timers, size_t(was.timerCount) * sizeof(Timer));
     now.timerCount = was.timerCount;
     now.started = was.started;
-    STATE.camX = SAVED.camX;
-    STATE.camY = SAVED.camY;
-    STATE.followTarget = SAVED.followTarget;
-    std::memcpy(STATE.texts, SAVED.texts, size_t(SAVED.textCount) * sizeof(TextItem));
-    STATE.textCount = SAVED.textCount;
-    std::memcpy(STATE.globalVars, SAVED.globalVars,
-                size_t(SAVED.globalVarCount) * sizeof(Variable));
-    STATE.globalVarCount = SAVED.globalVarCount;
-    STATE.currentScene = SAVED.currentScene;
-    STATE.clicked = SAVED.clicked;
+    STATE.camX = g_saved.camX;
+    STATE.camY = g_saved.camY;
+    STATE.followTarget = g_saved.followTarget;
+    std::memcpy(STATE.texts, g_saved.texts, size_t(g_saved.textCount) * sizeof(TextItem));
+    STATE.textCount = g_saved.textCount;
+    std::memcpy(STATE.globalVars, g_saved.globalVars,
+                size_t(g_saved.globalVarCount) * sizeof(Variable));
+    STATE.globalVarCount = g_saved.globalVarCount;
+    STATE.currentScene = g_saved.currentScene;
+    STATE.clicked = g_saved.clicked;
 }
 
 // Sets the scenario up and checks that putting it back really repeats the
 // frame: two restored updates leave the same state.
 bool prepare(const Scenario& scenario, benchmark::State& st) {
     scenario.setUp();
-    std::memcpy(static_cast<void*>(&SAVED), &STATE, sizeof STATE);
+    std::memcpy(static_cast<void*>(&g_saved), &STATE, sizeof STATE);
     static State once;
     update(DT);
     std::memcpy(static_cast<void*>(&once), &STATE, sizeof STATE);

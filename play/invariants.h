@@ -200,7 +200,7 @@ inline std::string brokenInvariant() {
               "the screen size changed");
     r.require(STATE.currentScene >= -1 && STATE.currentScene < SCENE_COUNT,
               "currentScene is no scene of the game");
-    r.require(EVENT_DEPTH == 0, "an event walk is still counted as under way");
+    r.require(g_eventDepth == 0, "an event walk is still counted as under way");
     r.require(STATE.followTarget == nullptr || isActorSlot(STATE.followTarget),
               "followTarget is not an actor slot");
     for (int32_t s = 0; s < MAX_SCENES; s++)

@@ -69,7 +69,7 @@ constexpr float FRAME_DT = float(FRAME_MS) / 1000.0f;
 inline void startGame(unsigned seed = 1) {
     startWorld(seed);
     STATE.running = 1;
-    EVENT_DEPTH = 0;
+    g_eventDepth = 0;
 }
 
 // The level as a click on the start button leaves it on its first visit:

@@ -7,8 +7,8 @@
 
 namespace {
 
-// The bytes of QUEUE from g_sent up to g_queued have not been taken yet.
-char QUEUE[OUTPUT_QUEUE_BYTES];
+// The bytes of g_queue from g_sent up to g_queued have not been taken yet.
+char g_queue[OUTPUT_QUEUE_BYTES];
 int32_t g_sent = 0;
 int32_t g_queued = 0;
 // Where the last frame queued ends: the terminal has taken that frame once
@@ -32,7 +32,7 @@ void dropIfCut() {
 
 // Moves what waits to the front of the queue.
 void compact() {
-    std::memmove(QUEUE, QUEUE + g_sent, size_t(g_queued - g_sent));
+    std::memmove(g_queue, g_queue + g_sent, size_t(g_queued - g_sent));
     g_queued -= g_sent;
     g_frameEnd = g_frameEnd > g_sent ? g_frameEnd - g_sent : 0;
     g_sent = 0;
@@ -45,7 +45,7 @@ bool queueOutput(std::string_view bytes) {
     if (bytes.empty()) return true;
     if (bytes.size() > size_t(OUTPUT_QUEUE_BYTES - (g_queued - g_sent))) return false;
     if (bytes.size() > size_t(OUTPUT_QUEUE_BYTES - g_queued)) compact();
-    std::memcpy(QUEUE + g_queued, bytes.data(), bytes.size());
+    std::memcpy(g_queue + g_queued, bytes.data(), bytes.size());
     g_queued += int32_t(bytes.size());
     return true;
 }
@@ -68,7 +68,7 @@ bool frameTaken() {
 
 void sendOutput(int64_t deadlineMs) {
     if (outputTaken()) return;
-    Written written = writeWithin({QUEUE + g_sent, size_t(g_queued - g_sent)}, deadlineMs);
+    Written written = writeWithin({g_queue + g_sent, size_t(g_queued - g_sent)}, deadlineMs);
     g_sent += int32_t(written.bytes);
     if (written.gone || g_sent == g_queued) dropOutput();
     dropIfCut(); // a cut during the write: what it sent of the rest was dropped with the screen

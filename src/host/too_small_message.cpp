@@ -40,7 +40,7 @@ struct Layout {
     bool cut;
 };
 
-Layout LAYOUT;
+Layout g_layout;
 
 void put(Layout& layout, std::string_view text) {
     if (text.size() > sizeof layout.bytes - layout.length) {
@@ -114,6 +114,6 @@ std::string_view formMessage(char (&text)[MESSAGE_TEXT_MAX], const char* form, i
 std::string_view tooSmallMessage(int32_t columns, int32_t lines) {
     char text[MESSAGE_TEXT_MAX];
     for (const char* form : MESSAGE_FORMS)
-        if (layOut(LAYOUT, formMessage(text, form, columns, lines), columns, lines)) break;
-    return {LAYOUT.bytes, LAYOUT.length};
+        if (layOut(g_layout, formMessage(text, form, columns, lines), columns, lines)) break;
+    return {g_layout.bytes, g_layout.length};
 }

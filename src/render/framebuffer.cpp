@@ -98,7 +98,7 @@ void describeTexts(DrawnPicture& picture) {
 }
 
 // The description drawScene draws from.
-DrawnPicture SCENE_PICTURE;
+DrawnPicture g_scenePicture;
 
 } // namespace
 
@@ -185,7 +185,7 @@ void drawPicture(const DrawnPicture& picture) {
 }
 
 void drawScene() {
-    if (describePicture(SCENE_PICTURE)) drawPicture(SCENE_PICTURE);
+    if (describePicture(g_scenePicture)) drawPicture(g_scenePicture);
 }
 
 void render() {

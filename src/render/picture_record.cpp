@@ -10,27 +10,27 @@
 namespace {
 
 // The world's picture now, and the one the frame below was made from.
-DrawnPicture NOW, SHOWN;
-bool NOTED = false;
+DrawnPicture g_now, g_shown;
+bool g_noted = false;
 
-char FRAME_BYTES[FRAME_BUFFER_BYTES];
-std::string_view LAST_FRAME;
+char g_frameBytes[FRAME_BUFFER_BYTES];
+std::string_view g_lastFrame;
 
 } // namespace
 
 void forgetPicture() {
-    NOTED = false;
+    g_noted = false;
 }
 
 std::string_view pictureFrame() {
-    if (!describePicture(NOW)) {
+    if (!describePicture(g_now)) {
         forgetPicture();
         return {};
     }
-    if (NOTED && samePicture(NOW, SHOWN)) return LAST_FRAME;
-    SHOWN = NOW;
-    NOTED = true;
-    drawPicture(SHOWN);
-    LAST_FRAME = encodeFrameInto(FRAME_BYTES);
-    return LAST_FRAME;
+    if (g_noted && samePicture(g_now, g_shown)) return g_lastFrame;
+    g_shown = g_now;
+    g_noted = true;
+    drawPicture(g_shown);
+    g_lastFrame = encodeFrameInto(g_frameBytes);
+    return g_lastFrame;
 }

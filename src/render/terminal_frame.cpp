@@ -70,7 +70,7 @@ static_assert(FRAME_BYTES_MAX ==
 // Room for the longest frame, and for the slot that the last piece's copy
 // writes beyond its own bytes.
 static_assert(FRAME_BUFFER_BYTES >= FRAME_BYTES_MAX + PIECE_SLOT);
-char FRAME[FRAME_BUFFER_BYTES];
+char g_frame[FRAME_BUFFER_BYTES];
 
 char* put(char* out, std::string_view bytes) {
     std::memcpy(out, bytes.data(), bytes.size());
@@ -253,7 +253,7 @@ std::string_view encodeFrameInto(char (&frame)[FRAME_BUFFER_BYTES]) {
 }
 
 std::string_view encodeFrame() {
-    return encodeFrameInto(FRAME);
+    return encodeFrameInto(g_frame);
 }
 
 // Anything still waiting in the stream goes out first, so that with a stream

@@ -4,7 +4,7 @@
 #include "rules/actions.h"
 #include "rules/conditions.h"
 
-int32_t EVENT_DEPTH = 0;
+int32_t g_eventDepth = 0;
 
 void processActions(const int32_t* list, int32_t count, const char* event, Actor* actor) {
     for (int32_t i = 0; i < count; i++) {
@@ -14,16 +14,16 @@ void processActions(const int32_t* list, int32_t count, const char* event, Actor
     }
 }
 
-// Each walk counts itself in EVENT_DEPTH while it runs, so a rule set whose
+// Each walk counts itself in g_eventDepth while it runs, so a rule set whose
 // created or removed actors create or remove further actors stops after
 // MAX_EVENT_DEPTH levels instead of exhausting the stack.
 void fireActorEvent(Actor* actor, const char* event) {
     if (!actor || !actor->tmpl) return;
     const RuleList* rules = templateActions(actor->tmpl);
-    if (!rules || EVENT_DEPTH >= MAX_EVENT_DEPTH) return;
-    EVENT_DEPTH++;
+    if (!rules || g_eventDepth >= MAX_EVENT_DEPTH) return;
+    g_eventDepth++;
     processActions(rules->rules, rules->count, event, actor);
-    EVENT_DEPTH--;
+    g_eventDepth--;
 }
 
 void fireSceneEvent(int32_t scene, const char* event) {

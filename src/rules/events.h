@@ -9,7 +9,7 @@
 // under way at once; an actor event fired deeper than that is not dispatched.
 constexpr int32_t MAX_EVENT_DEPTH = 64;
 // The number of actor-event walks under way right now; 0 between frames.
-extern int32_t EVENT_DEPTH;
+extern int32_t g_eventDepth;
 
 // Runs, in order, every enabled rule of the list whose condition holds.
 void processActions(const int32_t* list, int32_t count, const char* event, Actor* actor);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-PairIndex PAIR_INDEX[MAX_SCENES];
+PairIndex g_pairIndex[MAX_SCENES];
 
 namespace {
 
@@ -22,7 +22,7 @@ void clearPairs(int32_t scene) {
     SceneState* slot = sceneSlot(scene);
     if (!slot) return;
     slot->pairCount = 0;
-    std::fill(std::begin(PAIR_INDEX[scene].head), std::end(PAIR_INDEX[scene].head), -1);
+    std::fill(std::begin(g_pairIndex[scene].head), std::end(g_pairIndex[scene].head), -1);
 }
 
 bool addPair(int32_t scene, Actor* first, Actor* second) {
@@ -32,7 +32,7 @@ bool addPair(int32_t scene, Actor* first, Actor* second) {
     if (a < 0 || b < 0 || a == b) return false;
     int32_t pair = slot->pairCount++;
     slot->pairs[pair] = {first, second};
-    appendEnd(PAIR_INDEX[scene], a, 2 * pair);
-    appendEnd(PAIR_INDEX[scene], b, 2 * pair + 1);
+    appendEnd(g_pairIndex[scene], a, 2 * pair);
+    appendEnd(g_pairIndex[scene], b, 2 * pair + 1);
     return true;
 }

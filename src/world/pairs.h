@@ -26,7 +26,7 @@ struct PairIndex {
     int16_t tail[MAX_ACTORS];
     int16_t next[2 * MAX_PAIRS];
 };
-extern PairIndex PAIR_INDEX[MAX_SCENES];
+extern PairIndex g_pairIndex[MAX_SCENES];
 
 // The actor's slot in the scene's table, or -1 for an actor of another table.
 inline int32_t slotOf(const SceneState& scene, const Actor* actor) {
@@ -38,7 +38,7 @@ inline int32_t slotOf(const SceneState& scene, const Actor* actor) {
 // into the scene's pairs in the order they were stored:
 //   for (int32_t p : pairsHolding(s, actor)) ... scene.pairs[p] ...
 struct PairWalk {
-    const int16_t* next; // the scene's PAIR_INDEX.next
+    const int16_t* next; // the scene's g_pairIndex.next
     int32_t ends;        // 2 * pairCount: the ends in use; a list ends at any other
     int32_t at;          // the actor's end of the pair the walk stands at, -1 past the last
 
@@ -59,7 +59,7 @@ inline PairWalk pairsHolding(int32_t scene, const Actor* actor) {
     const SceneState* slot = sceneSlot(scene);
     int32_t k = slot ? slotOf(*slot, actor) : -1;
     if (k < 0) return {nullptr, 0, -1};
-    const PairIndex& index = PAIR_INDEX[scene];
+    const PairIndex& index = g_pairIndex[scene];
     int32_t ends = 2 * slot->pairCount;
     return {index.next, ends, index.head[k] < ends ? index.head[k] : -1};
 }

@@ -114,7 +114,7 @@ TEST_F(Dispatch, RuleNumbersOutsideTheTableAreSkipped) {
 }
 
 // The Player's click rule creates a Bullet, whose "actor created" rule turns
-// it toward the pointer: two nested walks. EVENT_DEPTH stands for the walks
+// it toward the pointer: two nested walks. g_eventDepth stands for the walks
 // already under way around them.
 struct DepthCase {
     int32_t depthBefore;
@@ -131,15 +131,15 @@ TEST_P(NestingBound, StopsDispatchingAtSixtyFourWalks) {
     STATE.clicked = 1;
     STATE.pointerX = 0;
     STATE.pointerY = 0;
-    EVENT_DEPTH = GetParam().depthBefore;
+    g_eventDepth = GetParam().depthBefore;
     const float y = player().y;
     fireActorEvent(&player(), EVENT_SCENE_UPDATE);
-    EXPECT_EQ(EVENT_DEPTH, GetParam().depthBefore);
+    EXPECT_EQ(g_eventDepth, GetParam().depthBefore);
     EXPECT_EQ(player().y != y, GetParam().playerRuns);
     bool bulletExists = scene(LEVEL).actorCount == FIRST_FREE + 1;
     EXPECT_EQ(bulletExists, GetParam().playerRuns);
     EXPECT_EQ(bulletExists && levelActor(FIRST_FREE).angle != 0.0f, GetParam().bulletRuns);
-    EVENT_DEPTH = 0;
+    g_eventDepth = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, NestingBound,

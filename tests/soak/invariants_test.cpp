@@ -91,7 +91,7 @@ const Breakage BREAKAGES[] = {
      "two timers"},
     {"WritingToASceneWithoutContent",
      [] { STATE.scenes[std::min(SCENE_COUNT, MAX_SCENES - 1)].actorCount = 1; }, "without content"},
-    {"EventWalkLeftOpen", [] { EVENT_DEPTH = 1; }, "event walk"},
+    {"EventWalkLeftOpen", [] { g_eventDepth = 1; }, "event walk"},
 };
 
 class Invariants : public testing::TestWithParam<Breakage> {
@@ -101,7 +101,7 @@ class Invariants : public testing::TestWithParam<Breakage> {
         ASSERT_TRUE(enteredLevel());
         started_world::playFrames(2);
     }
-    void TearDown() override { EVENT_DEPTH = 0; }
+    void TearDown() override { g_eventDepth = 0; }
 };
 
 TEST_P(Invariants, NameWhatBroke) {
