@@ -1,4 +1,4 @@
-// The six sprite images: RGBA bytes, rows top down, transparent = 0,0,0,0.
+// The sprite images, IMAGE_COUNT of them: RGBA bytes, rows top down, transparent = 0,0,0,0.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +19,10 @@ constexpr int32_t SPRITE_PLAYER = 0, SPRITE_GUN = 1, SPRITE_BULLET = 2, SPRITE_E
 constexpr int32_t NO_SPRITE = -1;
 constexpr int32_t NO_IMAGE_SIDE = 16;
 
-// Images 0 to 3 are drawn as character maps of 24 rows of 24 characters, top
-// row first, one character a pixel: '.' is transparent and every letter an
-// opaque colour of the legend in images.cpp. Their pixels are decoded from
-// these maps when the game is compiled.
+// The first MAPPED_IMAGE_COUNT images are drawn as character maps of 24 rows
+// of 24 characters, top row first, one character a pixel: '.' is transparent
+// and every letter an opaque colour of the legend in images.cpp. Their pixels
+// are decoded from these maps when the game is compiled.
 constexpr int32_t MAPPED_IMAGE_COUNT = 4;
 constexpr int32_t MAP_SIDE = 24;
 extern const char* const IMAGE_MAPS[MAPPED_IMAGE_COUNT][MAP_SIDE];
