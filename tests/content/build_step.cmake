@@ -1,7 +1,7 @@
 # The content check as a step of building the game.
 #   cmake -DCHECK_TOOL=PATH -P build_step.cmake
 # runs the check on the shipped content, which must pass and print nothing;
-#   cmake -DSOURCE_DIR=DIR -DWORK_DIR=DIR -P build_step.cmake
+#   cmake -DSOURCE_DIR=DIR -DBINARY_DIR=DIR -DWORK_DIR=DIR -P build_step.cmake
 # copies the source with one slip planted in a rule, builds the game from a
 # build folder of its own and sees the build fail, naming the slip at the
 # file and line of its row, as a compiler names an error.
@@ -17,8 +17,13 @@ if(CHECK_TOOL)
 endif()
 
 file(REMOVE_RECURSE ${WORK_DIR})
+# The copy leaves out git's folder and every build folder in the source: the
+# build folders' usual names, and this build's own wherever it stands (a
+# package build's obj-<triplet>, say), which holds the copy itself.
+string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" binary_dir_pattern "${BINARY_DIR}")
 file(COPY ${SOURCE_DIR}/ DESTINATION ${WORK_DIR}/source
-     REGEX "^${SOURCE_DIR}/(build[^/]*|\\.git)$" EXCLUDE)
+     REGEX "^${SOURCE_DIR}/(build[^/]*|\\.git)$" EXCLUDE
+     REGEX "^${binary_dir_pattern}$" EXCLUDE)
 
 # The slip: "key down e", a click key, which sets no flag, in the rule that
 # walks the player up.
