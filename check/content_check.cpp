@@ -43,6 +43,16 @@ std::string compilerLine(const ContentFinding& finding) {
     return at + ": " + finding.message;
 }
 
+std::string ruleRows(const ContentTables& content, int32_t rule) {
+    const char* when = content.when[size_t(rule)];
+    const char* then = content.then[size_t(rule)];
+    return quoted(when ? when : "") + " / " + quoted(then ? then : "");
+}
+
+int32_t ruleLine(const ContentSource& source, int32_t rule) {
+    return source.firstRuleLine > 0 ? source.firstRuleLine + rule : 0;
+}
+
 namespace {
 
 using enum ContentProblem;
@@ -102,7 +112,7 @@ std::string sceneName(const ContentTables& content, int32_t scene) {
 
 int32_t lineOf(const ContentSource& source, const Spot& spot) {
     if (spot.deliberate) return source.deliberateLine;
-    if (spot.rule >= 0) return source.firstRuleLine > 0 ? source.firstRuleLine + spot.rule : 0;
+    if (spot.rule >= 0) return ruleLine(source, spot.rule);
     if (spot.scene < 0) return 0;
     size_t scene = size_t(spot.scene);
     if (spot.templateIndex >= 0 && scene < source.firstTemplateLines.size() &&
@@ -151,13 +161,6 @@ void reportRule(Check& c, int32_t rule, const Place& place, const char* phrase, 
     record(c, saying(slip.problem, rule, about, slip.detail),
            {slip.problem, rule, slip.name, message, c.content.source.file,
             lineOf(c.content.source, spot)});
-}
-
-bool hasTemplate(const Check& c, int32_t scene, const std::string& name) {
-    const SceneContent& s = c.content.scenes[size_t(scene)];
-    for (int32_t i = 0; i < s.templateCount; i++)
-        if (name == s.templates[i].name) return true;
-    return false;
 }
 
 const Template* findTemplate(const Check& c, int32_t scene, const std::string& name) {
@@ -273,7 +276,7 @@ void checkTextName(const Site& at, const Field& field, const Reading&) {
 }
 
 void checkTemplate(const Site& at, const Field& field, const Reading&) {
-    if (!hasTemplate(at.c, at.place.scene, field.text))
+    if (!findTemplate(at.c, at.place.scene, field.text))
         say(at, NoTemplate, field.text,
             "scene " + sceneName(at.c.content, at.place.scene) + " has no template " +
                 quoted(field.text) + blankHint(field.text));
@@ -592,11 +595,6 @@ void checkVariableRoom(Check& c) {
 
 // ---- The tables' own facts ------------------------------------------------------
 
-std::string ruleRows(const Check& c, size_t r) {
-    return quoted(c.content.when[r] ? c.content.when[r] : "") + " / " +
-           quoted(c.content.then[r] ? c.content.then[r] : "");
-}
-
 void checkFlag(Check& c, const Spot& spot, const std::string& what, uint8_t flag) {
     if (flag > 1)
         reportAt(c, spot, {BadFlag, what, what + " is " + std::to_string(flag) + ", not 0 or 1"});
@@ -605,10 +603,10 @@ void checkFlag(Check& c, const Spot& spot, const std::string& what, uint8_t flag
 void checkRules(Check& c) {
     for (size_t r = 0; r < c.ruleCount; r++) {
         Spot spot{int32_t(r)};
-        if (c.listed[r] == 0) reportAt(c, spot, {InNoList, "", ruleRows(c, r) + ": in no list"});
-        if (c.content.enabled[r] == 0)
-            reportAt(c, spot, {NotEnabled, "", ruleRows(c, r) + ": not enabled"});
-        checkFlag(c, spot, ruleRows(c, r) + ": enabled", c.content.enabled[r]);
+        const std::string rows = ruleRows(c.content, int32_t(r));
+        if (c.listed[r] == 0) reportAt(c, spot, {InNoList, "", rows + ": in no list"});
+        if (c.content.enabled[r] == 0) reportAt(c, spot, {NotEnabled, "", rows + ": not enabled"});
+        checkFlag(c, spot, rows + ": enabled", c.content.enabled[r]);
     }
     if (c.content.when.size() != c.content.then.size() ||
         c.content.when.size() != c.content.enabled.size())

@@ -60,3 +60,8 @@ std::vector<ContentFinding> checkContent(const ContentTables& content);
 
 // A finding as a compiler names an error: "file:line: message".
 std::string compilerLine(const ContentFinding& finding);
+
+// Rule r's row as a report shows it: its condition and action, quoted.
+std::string ruleRows(const ContentTables& content, int32_t rule);
+// The line of rule r's row in its source, 0 when unknown.
+int32_t ruleLine(const ContentSource& source, int32_t rule);

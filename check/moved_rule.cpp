@@ -99,11 +99,6 @@ int32_t writtenPlace(const ContentSource& source, size_t count,
     return -1;
 }
 
-std::string rowsOf(const ContentTables& content, int32_t k) {
-    return quoted(content.when[size_t(k)] ? content.when[size_t(k)] : "") + " / " +
-           quoted(content.then[size_t(k)] ? content.then[size_t(k)] : "");
-}
-
 } // namespace
 
 ContentFinding movedRuleFinding(const ContentTables& content, const std::vector<int32_t>& places) {
@@ -112,11 +107,11 @@ ContentFinding movedRuleFinding(const ContentTables& content, const std::vector<
     int32_t rule = written >= 0 ? written : places.front();
     const char* why = " moves every rule behind it one place on, and the lists name rules by "
                       "their place: put the new rule at the end of the table";
-    std::string message = one ? "rule " + std::to_string(rule) + ": " + rowsOf(content, rule) +
+    std::string message = one ? "rule " + std::to_string(rule) + ": " + ruleRows(content, rule) +
                                     ": a rule put in the middle" + why
                               : "rules " + std::to_string(places.front()) + " to " +
                                     std::to_string(places.back()) +
                                     ": one of them, put in the middle of the table," + why;
-    int32_t line = content.source.firstRuleLine > 0 ? content.source.firstRuleLine + rule : 0;
-    return {ContentProblem::RuleMoved, rule, "", message, content.source.file, line};
+    return {ContentProblem::RuleMoved,     rule, "", message, content.source.file,
+            ruleLine(content.source, rule)};
 }
