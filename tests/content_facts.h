@@ -21,6 +21,14 @@ inline int32_t initialActorCount(int32_t scene) {
     return count;
 }
 
+// The scene's template of that name, nullptr for none.
+inline const Template* templateNamed(int32_t scene, const char* name) {
+    for (int32_t i = 0; i < SCENES[scene].templateCount; i++)
+        if (std::strcmp(SCENES[scene].templates[i].name, name) == 0)
+            return &SCENES[scene].templates[i];
+    return nullptr;
+}
+
 // The slot of the initial actor of that template after a build, -1 for none.
 inline int32_t initialSlot(int32_t scene, const char* name) {
     int32_t slot = 0;

@@ -1,5 +1,6 @@
 #include "e2e/picture.h"
 
+#include "content_facts.h"
 #include "picture_colours.h"
 #include "render/framebuffer.h"
 #include "rules/update.h"
@@ -106,9 +107,8 @@ std::vector<Box> menuTextBoxes() {
 }
 
 const Template& levelTemplate(const char* name) {
-    const SceneContent& level = SCENES[started_world::LEVEL];
-    for (int32_t i = 0; i < level.templateCount; i++)
-        if (std::strcmp(level.templates[i].name, name) == 0) return level.templates[i];
+    if (const Template* found = content_facts::templateNamed(started_world::LEVEL, name))
+        return *found;
     ADD_FAILURE() << "the level has no template " << name;
     static const Template none{};
     return none;

@@ -36,10 +36,8 @@ inline const float ENEMIES_AT_START = content_facts::initialValue(LEVEL);
 // The Level's template of that name; its first when there is none, so that
 // a test reading it fails on its values instead of reading past the table.
 inline const Template& levelTemplate(const char* name) {
-    const SceneContent& level = SCENES[LEVEL];
-    for (int32_t i = 0; i < level.templateCount; i++)
-        if (std::strcmp(level.templates[i].name, name) == 0) return level.templates[i];
-    return level.templates[0];
+    const Template* found = content_facts::templateNamed(LEVEL, name);
+    return found ? *found : SCENES[LEVEL].templates[0];
 }
 
 // How one frame of a key moves the Level's player: the action of its rule
