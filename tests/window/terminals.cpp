@@ -97,14 +97,17 @@ std::vector<TerminalProgram> table() {
          .palette = xtermPalette,
          .files = {DEJAVU_MONO},
          .env = {"LIBGL_ALWAYS_SOFTWARE=1"}},
-        // Alacritty, OpenGL too, in Rust, its settings given one by one.
+        // Alacritty, OpenGL too, in Rust, its settings given one by one. No
+        // socket for `alacritty msg`: one of an earlier window, left in /tmp
+        // under a pid used again, shows a warning bar that takes three lines.
         {.name = "alacritty",
          .program = "alacritty",
          .package = "alacritty",
-         .options = {"-o", "font.normal.family=DejaVu Sans Mono", "-o", "font.size=9", "-o",
-                     "window.dimensions.columns=" + std::to_string(COLUMNS), "-o",
-                     "window.dimensions.lines=" + std::to_string(LINES), "-o", "window.padding.x=0",
-                     "-o", "window.padding.y=0", "-o", "cursor.style.blinking=Never"},
+         .options = {"-o", "ipc_socket=false", "-o", "font.normal.family=DejaVu Sans Mono", "-o",
+                     "font.size=9", "-o", "window.dimensions.columns=" + std::to_string(COLUMNS),
+                     "-o", "window.dimensions.lines=" + std::to_string(LINES), "-o",
+                     "window.padding.x=0", "-o", "window.padding.y=0", "-o",
+                     "cursor.style.blinking=Never"},
          .commandFlag = "-e",
          .cell = {7, 15, 0},
          .palette = xtermPalette,
